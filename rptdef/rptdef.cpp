@@ -1,0 +1,42 @@
+#include "rptdef/rptdef.h"
+
+#include <algorithm>
+
+#include "rptdef/textnum.h"
+
+QString &RptDef::scalar(int line)
+{
+    return const_cast<QString &>(std::as_const(*this).scalar(line));
+}
+
+const QString &RptDef::scalar(int line) const
+{
+    // Report file lines 1 to 14; do not reorder: the file format depends on it.
+    const QString *members[ScalarLines] = {&RptName, &DatSet, &Query,    &PgStart, &PgNoPos,
+                                           &DatePos, &LinPg,  &LinWid,   &PgLen,   &DetSpace,
+                                           &NoHds,   &NoCols, &NoBrk,    &TotNo};
+    Q_ASSERT(line >= 1 && line <= ScalarLines);
+    return *members[std::clamp(line, 1, ScalarLines) - 1];
+}
+
+int FieldList::searchCount() const
+{
+    const double n = roundHalfEven(NumVal(FldCount));
+    if (n < 1)
+        return 0;
+    return n >= Entries - 1 ? Entries - 1 : int(n);
+}
+
+bool lookupFieldNumber(const FieldList &fields, const QString &nameText, NameKind kind, QString &target)
+{
+    const QString search =
+        nameText.toLower() + (kind == NameKind::Column ? QStringLiteral(" jhsfjd") : QStringLiteral(" shgsghs"));
+    const int n = fields.searchCount();
+    for (int k = 1; k <= n; ++k) {
+        if (search.contains(fields.FldTab[k].toLower())) {
+            target = QString::number(k);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,190 @@
+#include "rptdef/rptreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/text8.h"
+#include "rptdef/rptwriter.h"
+#include "rptdef/textnum.h"
+
+RptLineReader::RptLineReader(QByteArray bytes)
+    : m_bytes(std::move(bytes))
+{
+}
+
+bool RptLineReader::readLine(QString &line)
+{
+    if (m_pos >= m_bytes.size())
+        return false;
+    qsizetype end = m_bytes.indexOf('\r', m_pos);
+    qsizetype next;
+    if (end < 0) {
+        end = m_bytes.size();
+        next = end;
+    } else {
+        next = end + 1;
+        if (next < m_bytes.size() && m_bytes.at(next) == '\n')
+            ++next;
+    }
+    line = Text8::decode(m_bytes.mid(m_pos, end - m_pos));
+    m_pos = next;
+    ++m_linesRead;
+    return true;
+}
+
+QString loadErrorText(LoadError error, int row)
+{
+    return QStringLiteral("err in report.no.cols , err,i ") + numStr(int(error)) + numStr(row);
+}
+
+namespace {
+
+/// Reads the lines of one load, stopping at the first line the file does not hold.
+class Load
+{
+public:
+    Load(RptLineReader &reader, MessagePort &messages)
+        : m_reader(reader)
+        , m_messages(messages)
+    {
+    }
+
+    bool next(QString &line, int row = 0)
+    {
+        if (m_stopped)
+            return false;
+        if (!m_reader.readLine(line))
+            return stop(LoadError::EndedEarly, row);
+        return true;
+    }
+
+    void report(LoadError error, int row)
+    {
+        ++m_errors;
+        m_messages.showMessage(loadErrorText(error, row));
+    }
+
+    bool stop(LoadError error, int row)
+    {
+        report(error, row);
+        m_stopped = true;
+        return false;
+    }
+
+    int errors() const { return m_errors; }
+
+private:
+    RptLineReader &m_reader;
+    MessagePort &m_messages;
+    bool m_stopped = false;
+    int m_errors = 0;
+};
+
+// The number of rows a section count calls for, or -1 when the record has no room for them.
+int sectionRows(const QString &count, int room)
+{
+    const int n = wholeCount(NumVal(count));
+    return n > room ? -1 : n;
+}
+
+// The name shown for a field number line: the field list entry of the rounded number.
+bool fieldNameFor(const FieldList &fields, const QString &numberLine, QString &name)
+{
+    const double k = roundHalfEven(NumVal(numberLine));
+    if (k < 0 || k >= FieldList::Entries)
+        return false;
+    name = fields.FldTab[size_t(k)];
+    return true;
+}
+
+} // namespace
+
+int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages.showMessage(loadErrorText(LoadError::CannotRead, 0));
+        return 1;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        messages.showMessage(loadErrorText(LoadError::CannotRead, 0));
+        return 1;
+    }
+    file.close();
+
+    RptLineReader reader(std::move(bytes));
+    Load load(reader, messages);
+    QString line;
+
+    for (int n = 1; n <= 3; ++n) {
+        if (!load.next(line))
+            return load.errors();
+        def.scalar(n) = line;
+        sink.showScalar(n, line);
+    }
+    for (LoadError error : sink.refreshFieldList(def.Query))
+        load.report(error, 0);
+    for (int n = 4; n <= RptDef::ScalarLines; ++n) {
+        if (!load.next(line))
+            return load.errors();
+        def.scalar(n) = line;
+        sink.showScalar(n, line);
+    }
+
+    // Reads the rows of one section; false once the load has stopped.
+    auto readSection = [&](RptSection section, const QString &count, int room, int linesPerRow, auto store) {
+        const int rows = sectionRows(count, room);
+        if (rows < 0)
+            return load.stop(LoadError::CountTooLarge, room + 1);
+        for (int r = 0; r < rows; ++r) {
+            if (r >= 1)
+                sink.createRow(section, r);
+            for (int i = 0; i < linesPerRow; ++i) {
+                if (!load.next(line, r + 1))
+                    return false;
+                store(r, i, line);
+                const bool isName = section != RptSection::Heading && i == 0;
+                if (!isName) {
+                    sink.showRowText(section, r, i, line);
+                    continue;
+                }
+                QString name;
+                if (fieldNameFor(fields, line, name))
+                    sink.showRowName(section, r, name);
+                else
+                    load.report(LoadError::FieldOutOfRange, r + 1);
+            }
+        }
+        return true;
+    };
+
+    const bool done =
+        readSection(RptSection::Heading, def.NoHds, RptDef::HeadingRows, 2,
+                    [&](int r, int i, const QString &v) { (i == 0 ? def.HdSpace : def.Heading)[r] = v; })
+        && readSection(RptSection::Break, def.NoBrk, RptDef::BreakRows, 2,
+                       [&](int r, int i, const QString &v) { (i == 0 ? def.BrkNam : def.BrkSpace)[r] = v; })
+        && readSection(RptSection::Total, def.TotNo, RptDef::TotalRows, 3, [&](int r, int i, const QString &v) {
+               (i == 0 ? def.TotNam : i == 1 ? def.TotPos : def.TotEdit)[r] = v;
+           });
+    if (!done)
+        return load.errors();
+
+    def.NoCols = numText(NumVal(def.NoCols));
+    sink.showScalar(12, def.NoCols);
+    readSection(RptSection::Column, def.NoCols, RptDef::ColumnRows, 3, [&](int r, int i, const QString &v) {
+        (i == 0 ? def.ColNam : i == 1 ? def.ColPos : def.ColEdit)[r] = v;
+    });
+    return load.errors();
+}
+
+bool ReadRptFil(RptDef &def, const FieldList &fields, LoadSink &sink, FileDialogPort &dialogs,
+                MessagePort &messages, QString &RptPath)
+{
+    const QString path = dialogs.getOpenFileName(reportFileFilters());
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    RptPath = path;
+    loadRptFile(path, def, fields, sink, messages);
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "rptdef/rptwriter.h"
+
+#include <QSaveFile>
+
+#include "platform/text8.h"
+#include "rptdef/textnum.h"
+
+namespace {
+
+struct LineDefault
+{
+    int line;
+    const char *text;
+};
+
+// The value written for lines 4 to 14 when the member's numeric value is below 1.
+constexpr LineDefault Defaults[] = {{4, "1"},    {5, "0"},  {6, "0"},  {7, "9999"},
+                                    {8, "80"},   {9, "9999"}, {10, "1"}, {11, "0"},
+                                    {12, "0"},   {13, "0"}, {14, "0"}};
+
+QString headingLine(int row, int lastRow, const QString &text, const QString &pageHead, const QString &logoCell)
+{
+    QString line;
+    if (row == 0) {
+        line = pageHead + QStringLiteral("<table width=100% cols=2><tr>") + logoCell
+               + (logoCell.isEmpty() ? QStringLiteral("<td valign=top width=80%>")
+                                     : QStringLiteral("<td valign=top width=100%>"))
+               + QStringLiteral("<font size=5><b>") + text + QStringLiteral("</b></font></td></tr></table>");
+    } else {
+        const QString size = row == 1 ? QStringLiteral("4") : QStringLiteral("3");
+        line = QStringLiteral("<font size=") + size + QStringLiteral("><b>") + text + QStringLiteral("</b></font>");
+    }
+    if (row == lastRow)
+        line += QStringLiteral("<pre>");
+    return line;
+}
+
+QString countError(const QString &what, int count, int room, const QString &roomText)
+{
+    return QStringLiteral("The report has %1 %2, but %3 %4. Nothing was saved.")
+        .arg(count)
+        .arg(what)
+        .arg(room == 0 ? QStringLiteral("no") : QString::number(room))
+        .arg(roomText);
+}
+
+} // namespace
+
+QList<FileFilter> reportFileFilters()
+{
+    return {{QStringLiteral("Orlo Columnar Report File"), QStringLiteral("*.rpt")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}};
+}
+
+RptLines buildRptLines(RptDef &def, const WriterInputs &in)
+{
+    // Counts as they will stand once the defaults are in: a value below 1 becomes "0".
+    const int H = wholeCount(NumVal(def.NoHds));
+    const int B = wholeCount(NumVal(def.NoBrk));
+    const int C = wholeCount(NumVal(def.NoCols));
+    const int T = wholeCount(roundHalfEven(NumVal(def.TotNo)));
+
+    const int headingRows = int(std::min(in.TxtHeading.size(), in.TxtHdSpace.size()));
+    if (H > headingRows)
+        return {{}, countError(QStringLiteral("heading lines"), H, headingRows,
+                               headingRows == 1 ? QStringLiteral("heading row exists") : QStringLiteral("heading rows exist"))};
+    if (B > RptDef::BreakRows)
+        return {{}, countError(QStringLiteral("level breaks"), B, RptDef::BreakRows, QStringLiteral("level breaks at most can be kept"))};
+    if (T > RptDef::TotalRows)
+        return {{}, countError(QStringLiteral("totals"), T, RptDef::TotalRows, QStringLiteral("totals at most can be kept"))};
+    if (C > RptDef::ColumnRows)
+        return {{}, countError(QStringLiteral("columns"), C, RptDef::ColumnRows, QStringLiteral("columns at most can be kept"))};
+
+    QString pageHead;
+    QString logoCell;
+    if (in.HtmlOut) {
+        const QString background = in.txtBackGrnd.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral("background=\"") + in.txtBackGrnd + u'"';
+        pageHead = QStringLiteral("<html><head><title>") + in.TxtRptName + QStringLiteral("</title></head><body ")
+                   + background + u'>';
+        if (!in.txtLogo.isEmpty())
+            logoCell = QStringLiteral("<td valign=top width=10%><img src=\"") + in.txtLogo
+                       + QStringLiteral("\" width=50 height=50></td>");
+    }
+
+    QStringList lines;
+    lines.reserve(RptDef::ScalarLines + 2 * H + 2 * B + 3 * T + 3 * C);
+    lines << def.RptName << def.DatSet;
+    const bool hasPrefix = def.Query.left(5).compare(htmlPrefix(), Qt::CaseInsensitive) == 0;
+    lines << ((in.HtmlOut && !hasPrefix) ? htmlPrefix() + def.Query : def.Query);
+
+    for (const LineDefault &d : Defaults) {
+        QString &member = def.scalar(d.line);
+        if (NumVal(member) < 1)
+            member = QString::fromLatin1(d.text);
+        lines << member;
+    }
+
+    for (int r = 0; r < H; ++r) {
+        lines << in.TxtHdSpace.at(r);
+        lines << (in.HtmlOut ? headingLine(r, H - 1, in.TxtHeading.at(r), pageHead, logoCell) : in.TxtHeading.at(r));
+    }
+    for (int r = 0; r < B; ++r)
+        lines << def.BrkNam[r] << def.BrkSpace[r];
+    for (int r = 0; r < T; ++r)
+        lines << def.TotNam[r] << def.TotPos[r] << def.TotEdit[r];
+    for (int r = 0; r < C; ++r)
+        lines << def.ColNam[r] << def.ColPos[r] << def.ColEdit[r];
+    return {lines, {}};
+}
+
+QByteArray rptFileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += Text8::encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A short write (a full disk) can pass unnoticed by the write call: check the size that
+    // reached the file before it replaces the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("not all of it could be written (the disk may be full)");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteRptFil(RptDef &def, const WriterInputs &in, FileDialogPort &dialogs, MessagePort &messages,
+                 QString &RptPath)
+{
+    // Check the counts on a copy first, so that a refused save asks for no file name.
+    RptDef updated = def;
+    const RptLines built = buildRptLines(updated, in);
+    if (!built.error.isEmpty()) {
+        messages.showMessage(built.error);
+        return false;
+    }
+    const QString path = dialogs.getSaveFileName(reportFileFilters());
+    if (path.isEmpty())
+        return false;
+    QString reason;
+    if (!writeFileAtomically(path, rptFileBytes(built.lines), &reason)) {
+        messages.showMessage(QStringLiteral("Cannot save the report file %1: %2. Nothing was changed.")
+                                 .arg(path, reason));
+        return false;
+    }
+    def = updated;
+    RptPath = path;
+    return true;
+}

@@ -1,0 +1,178 @@
+#include "shellsql/queryrunner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "platform/programfolder.h"
+#include "platform/text8.h"
+#include "rptdef/textnum.h"
+
+namespace {
+
+const QString QueryFile = QStringLiteral("ZQMqry.sql");
+const QString ScriptFile = QStringLiteral("ZQMrun.cmd");
+const QString OutputFile = QStringLiteral("ZQMrun.txt");
+const QString ShellName = QStringLiteral("sqlite3");
+
+bool writeWorkFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = Text8::encode(text);
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QueryRunner::QueryRunner(ClockPort &clock, MessagePort &messages, QString workDir, QString folder)
+    : m_clock(clock)
+    , m_messages(messages)
+    , m_workDir(workDir.isEmpty() ? QDir::currentPath() : std::move(workDir))
+    , m_programFolder(folder.isEmpty() ? programFolder() : std::move(folder))
+{
+}
+
+QString QueryRunner::workFile(const QString &name) const
+{
+    return QDir(m_workDir).filePath(name);
+}
+
+QString QueryRunner::markerName(QTime time)
+{
+    return u'x' + time.toString(QStringLiteral("sshhmm")) + QStringLiteral(".sem");
+}
+
+QString QueryRunner::shellPath() const
+{
+    if (QFileInfo(workFile(ShellName)).isFile())
+        return ShellName;
+    const QString inProgramFolder = joinPath(m_programFolder, ShellName);
+    if (QFileInfo(inProgramFolder).isFile())
+        return inProgramFolder;
+    return ShellName;
+}
+
+QString QueryRunner::shellProgram() const
+{
+    const QString path = shellPath();
+    if (path != ShellName)
+        return path;
+    if (isExecutableFile(workFile(ShellName)))
+        return workFile(ShellName);
+    return QStandardPaths::findExecutable(ShellName);
+}
+
+void QueryRunner::fail(Error error, int polls)
+{
+    m_messages.showMessage(QStringLiteral("in getzqm err, err ") + numStr(error) + numStr(polls));
+}
+
+void QueryRunner::RunQry(const QString &dataSet, Mode mode)
+{
+    QryOutFil = OutputFile;
+    if (!writeWorkFile(workFile(QueryFile), QryText + NewLn()))
+        fail(QueryFileError, 0);
+
+    const QString shell = shellPath();
+    SemFil = markerName(m_clock.now().time());
+    const QString script = shell + u' ' + dataSet + QStringLiteral(" <") + QueryFile + QStringLiteral(" >")
+                           + OutputFile + NewLn() + QStringLiteral("echo ") + SemFil + QStringLiteral(" >") + SemFil
+                           + NewLn();
+    if (!writeWorkFile(workFile(ScriptFile), script + NewLn()))
+        fail(ScriptFileError, 0);
+
+    // The output starts empty, as a redirection would leave it, and a marker of the same name
+    // left by an earlier run must not stand for this one.
+    const QString outPath = workFile(OutputFile);
+    const QString markerPath = workFile(SemFil);
+    QFile::remove(markerPath);
+    if (!writeWorkFile(outPath, QString()))
+        fail(OutputFileError, 0);
+
+    if (m_pendingEvents)
+        m_pendingEvents();
+
+    // A data set name that begins with "-" would be read as an option of the shell.
+    QString dataSetArg = dataSet;
+    if (dataSetArg.startsWith(u'-'))
+        dataSetArg.prepend(QStringLiteral("./"));
+    QStringList arguments;
+    if (mode == Mode::Safe)
+        arguments << QStringLiteral("-safe");
+    arguments << dataSetArg;
+
+    const QString program = shellProgram();
+    QProcess process;
+    process.setWorkingDirectory(m_workDir);
+    process.setStandardInputFile(workFile(QueryFile));
+    process.setStandardOutputFile(outPath, QIODevice::Truncate);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (program.isEmpty()) {
+        fail(ShellStartError, 0);
+        return;
+    }
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        fail(ShellStartError, 0);
+        return;
+    }
+
+    int polls = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!process.waitForFinished(PollMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        ++polls;
+        if (elapsed.elapsed() > m_timeLimitMs) {
+            process.kill();
+            process.waitForFinished();
+            writeWorkFile(outPath, QString());
+            m_messages.showMessage(QStringLiteral("over limit on finish cmd "));
+            return;
+        }
+        if (m_whileWaiting)
+            m_whileWaiting();
+    }
+
+    if (!writeWorkFile(markerPath, SemFil + u' ' + NewLn()))
+        fail(MarkerFileError, polls);
+}
+
+QString QueryRunner::ReadWrkFil(const QString &path) const
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(QDir(m_workDir).filePath(path));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return Text8::decode(bytes);
+}
+
+void QueryRunner::KillWork()
+{
+    if (!QryOutFil.isEmpty())
+        QFile::remove(workFile(QryOutFil));
+    static const QRegularExpression markerForm(QStringLiteral("^x[0-9]{6}\\.sem$"));
+    const QDir dir(m_workDir);
+    const QStringList candidates = dir.entryList({QStringLiteral("x*.sem")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : candidates) {
+        if (markerForm.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
+}
