@@ -1,0 +1,281 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fakes/fakeports.h"
+#include "fakes/sqlitefixture.h"
+#include "shellsql/queryrunner.h"
+
+using namespace SqliteFixture;
+
+class TestQueryRunner : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_data; // databases
+    QString m_shop;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!realShell().isEmpty(), "the sqlite3 shell is needed");
+        m_shop = m_data.filePath(QStringLiteral("shop.db3"));
+        run(m_shop, "CREATE TABLE sales ( id INTEGER, item TEXT, qty INTEGER );\n"
+                    "INSERT INTO sales VALUES (1, 'pen', 3);\n");
+    }
+
+    void workFilesHoldWhatWasRun()
+    {
+        QTemporaryDir work, folder;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path(), folder.path());
+        QVERIFY(runner.QryOutFil.isEmpty());
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(m_shop);
+
+        QCOMPARE(runner.QryOutFil, QStringLiteral("ZQMrun.txt"));
+        QCOMPARE(runner.SemFil, QStringLiteral("x371405.sem"));
+        QCOMPARE(readBytes(work.filePath("ZQMqry.sql")), QByteArray(".schema\r\n"));
+        QCOMPARE(readBytes(work.filePath("ZQMrun.cmd")),
+                 "sqlite3 " + m_shop.toUtf8() + " <ZQMqry.sql >ZQMrun.txt\r\n"
+                 "echo x371405.sem >x371405.sem\r\n\r\n");
+        QCOMPARE(readBytes(work.filePath("ZQMrun.txt")),
+                 QByteArray("CREATE TABLE sales ( id INTEGER, item TEXT, qty INTEGER );\n"));
+        QCOMPARE(readBytes(work.filePath("x371405.sem")), QByteArray("x371405.sem \r\n"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void emptyQueryTextGivesBareLineEnd()
+    {
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.RunQry(m_shop);
+        QCOMPARE(readBytes(work.filePath("ZQMqry.sql")), QByteArray("\r\n"));
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+    }
+
+    void markerName_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("14:05:37") << QTime(14, 5, 37) << "x371405.sem";
+        QTest::newRow("09:05:07") << QTime(9, 5, 7) << "x070905.sem";
+        QTest::newRow("midnight") << QTime(0, 0, 0) << "x000000.sem";
+        QTest::newRow("23:59:58") << QTime(23, 59, 58) << "x582359.sem";
+    }
+    void markerName()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, name);
+        QCOMPARE(QueryRunner::markerName(time), name);
+    }
+
+    void shellPathChoice_data()
+    {
+        QTest::addColumn<bool>("inWorkDir");
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::addColumn<QString>("ran"); // which stand-in answered
+        QTest::newRow("both: work folder wins") << true << true << "work";
+        QTest::newRow("program folder only") << false << true << "program";
+        QTest::newRow("neither: search path") << false << false << "real";
+    }
+    void shellPathChoice()
+    {
+        QFETCH(bool, inWorkDir);
+        QFETCH(bool, inProgramFolder);
+        QFETCH(QString, ran);
+        QTemporaryDir work, folder;
+        if (inWorkDir)
+            writeScript(work.filePath("sqlite3"), "echo work\n");
+        if (inProgramFolder)
+            writeScript(folder.filePath("sqlite3"), "echo program\n");
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path(), folder.path());
+        runner.QryText = QStringLiteral("select 'real';");
+        runner.RunQry(m_shop);
+
+        const QByteArray script = readBytes(work.filePath("ZQMrun.cmd"));
+        const QByteArray expectedStart = ran == QLatin1String("program")
+                                             ? folder.filePath("sqlite3").toUtf8() + ' '
+                                             : QByteArray("sqlite3 ");
+        QVERIFY2(script.startsWith(expectedStart), script.constData());
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), ran + u'\n');
+    }
+
+    void dataSetPathIsOneArgument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks") << "my shop.db3";
+        QTest::newRow("quotes and semicolon") << "a \"b\" 'c'; touch pwned; .db3";
+        QTest::newRow("redirection and substitution") << "x >pwned $(touch pwned) `touch pwned`.db3";
+        QTest::newRow("leading dash") << "-init pwned.db3";
+    }
+    void dataSetPathIsOneArgument()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir work;
+        const QString path = work.filePath(name);
+        QVERIFY(QFile::copy(m_shop, path));
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = QStringLiteral("select qty from sales;");
+        // A relative name too, so that a leading dash reaches the shell as written.
+        for (const QString &dataSet : {path, name}) {
+            runner.RunQry(dataSet);
+            QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QStringLiteral("3\n"));
+        }
+        QVERIFY(!QFile::exists(work.filePath("pwned")));
+        QVERIFY(readBytes(work.filePath("ZQMrun.cmd")).startsWith("sqlite3 " + name.toUtf8() + " <ZQMqry.sql"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void fileThatIsNotADatabaseGivesEmptyOutput()
+    {
+        QTemporaryDir work;
+        const QString path = work.filePath("notes.db3");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'z'));
+        f.close();
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(path, QueryRunner::Mode::Safe);
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void staleMarkerDoesNotEndTheWait()
+    {
+        QTemporaryDir work;
+        writeScript(work.filePath("sqlite3"), "sleep 0.4\necho finished\n");
+        FakeClock clock;
+        QFile stale(work.filePath(QueryRunner::markerName(clock.now().time())));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.RunQry(m_shop);
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QStringLiteral("finished\n"));
+        QVERIFY(QFile::exists(work.filePath(runner.SemFil)));
+    }
+
+    void safeModeRefusesShellEscapes()
+    {
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = QStringLiteral(".shell touch pwned\n.system touch pwned2");
+        runner.RunQry(m_shop, QueryRunner::Mode::Safe);
+        QVERIFY(!QFile::exists(work.filePath("pwned")));
+        QVERIFY(!QFile::exists(work.filePath("pwned2")));
+    }
+
+    void timeLimitStopsTheShell()
+    {
+        QTemporaryDir work;
+        writeScript(work.filePath("sqlite3"), "echo partial\nexec sleep 30\n");
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.setTimeLimitMs(300);
+        int waits = 0;
+        runner.setWaitHook([&waits] { ++waits; });
+        runner.RunQry(m_shop);
+        QCOMPARE(messages.shown, QStringList{QStringLiteral("over limit on finish cmd ")});
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+        QVERIFY(waits > 0);
+        QVERIFY(!QFile::exists(work.filePath(runner.SemFil)));
+    }
+
+    void missingShellIsReported()
+    {
+        QTemporaryDir work, folder, emptyPath;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", emptyPath.path().toUtf8());
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path(), folder.path());
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(m_shop);
+        qputenv("PATH", oldPath);
+        QCOMPARE(messages.shown, QStringList{QStringLiteral("in getzqm err, err  3 0")});
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+        QVERIFY(QFile::exists(work.filePath("ZQMrun.cmd")));
+    }
+
+    void unwritableWorkFilesAreReportedAndRunGoesOn()
+    {
+        QTemporaryDir work;
+        // A folder where the query file should be: it cannot be written, the later steps still run.
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("ZQMqry.sql")));
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(m_shop);
+        QVERIFY(!messages.shown.isEmpty());
+        QCOMPARE(messages.shown.first(), QStringLiteral("in getzqm err, err  1 0"));
+        QVERIFY(QFile::exists(work.filePath("ZQMrun.cmd")));
+    }
+
+    void readWrkFil()
+    {
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        QCOMPARE(runner.ReadWrkFil(QStringLiteral("missing.txt")), QString());
+        QCOMPARE(runner.ReadWrkFil(QString()), QString());
+        QFile empty(work.filePath("empty.txt"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QCOMPARE(runner.ReadWrkFil(QStringLiteral("empty.txt")), QString());
+        QFile full(work.filePath("full.txt"));
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        full.write("one\r\ntwo \xe9\r\n");
+        full.close();
+        QCOMPARE(runner.ReadWrkFil(work.filePath("full.txt")), QStringLiteral("one\r\ntwo ") + QChar(0xDCE9) + QStringLiteral("\r\n"));
+    }
+
+    void killWorkDeletesOutputAndOwnMarkersOnly()
+    {
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        const QStringList files{"x123456.sem", "x1.sem", "xabcdef.sem", "notes.txt", "x123456.sem.bak"};
+        for (const QString &name : files) {
+            QFile f(work.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        runner.KillWork(); // before any query: no output file name yet
+        QVERIFY(!QFile::exists(work.filePath("x123456.sem")));
+        for (const QString &name : files.mid(1))
+            QVERIFY2(QFile::exists(work.filePath(name)), qPrintable(name));
+
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(m_shop);
+        clock.time = clock.time.addSecs(1);
+        runner.RunQry(m_shop);
+        runner.KillWork();
+        QVERIFY(!QFile::exists(work.filePath("ZQMrun.txt")));
+        QVERIFY(!QFile::exists(work.filePath("x371405.sem")));
+        QVERIFY(!QFile::exists(work.filePath("x381405.sem")));
+        QVERIFY(QFile::exists(work.filePath("ZQMqry.sql")));
+        QVERIFY(QFile::exists(work.filePath("ZQMrun.cmd")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryRunner)
+#include "tst_queryrunner.moc"
