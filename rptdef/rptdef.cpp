@@ -19,6 +19,25 @@ const QString &RptDef::scalar(int line) const
     return *members[std::clamp(line, 1, ScalarLines) - 1];
 }
 
+QString RptDef::lineDefault(int line)
+{
+    // Lines 4 to 14: first page number, page number and date positions, lines per page, line
+    // width, page length, detail spacing, and the four counts.
+    static const char *const defaults[] = {"1", "0", "0", "9999", "80", "9999", "1", "0", "0", "0", "0"};
+    if (line < 4 || line > ScalarLines)
+        return {};
+    return QString::fromLatin1(defaults[line - 4]);
+}
+
+void RptDef::applyLineDefaults()
+{
+    for (int line = 4; line <= ScalarLines; ++line) {
+        QString &member = scalar(line);
+        if (NumVal(member) < 1)
+            member = lineDefault(line);
+    }
+}
+
 int FieldList::searchCount() const
 {
     const double n = roundHalfEven(NumVal(FldCount));

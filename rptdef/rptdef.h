@@ -43,6 +43,12 @@ struct RptDef
     /// The member held on report file line 1 to 14.
     QString &scalar(int line);
     const QString &scalar(int line) const;
+
+    /// The value a report file carries on line 4 to 14 when the member's numeric value is below 1.
+    static QString lineDefault(int line);
+
+    /// Replaces every member of lines 4 to 14 whose numeric value is below 1 by its default.
+    void applyLineDefaults();
 };
 
 /// The fields of the current table: entry k (from 1) holds the name of field k; entry 0 is

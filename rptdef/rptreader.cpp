@@ -37,15 +37,35 @@ QString loadErrorText(LoadError error, int row)
     return QStringLiteral("err in report.no.cols , err,i ") + numStr(int(error)) + numStr(row);
 }
 
+QString loadErrorMeaning(LoadError error)
+{
+    switch (error) {
+    case LoadError::CannotRead:
+        return QStringLiteral("the file cannot be opened or read");
+    case LoadError::EndedEarly:
+        return QStringLiteral("the file ends before a line that its counts call for");
+    case LoadError::CountTooLarge:
+        return QStringLiteral("a count calls for more rows than a report can hold");
+    case LoadError::FieldOutOfRange:
+        return QStringLiteral("a field number lies outside the field list (0 to 199)");
+    case LoadError::NoClosingParen:
+        return QStringLiteral("the table's field list has no closing \");\"");
+    case LoadError::FieldWithoutBlank:
+        return QStringLiteral("an entry of the table's field list has no blank after its name");
+    }
+    return {};
+}
+
 namespace {
 
 /// Reads the lines of one load, stopping at the first line the file does not hold.
 class Load
 {
 public:
-    Load(RptLineReader &reader, MessagePort &messages)
+    Load(RptLineReader &reader, MessagePort &messages, QList<LoadProblem> *problems)
         : m_reader(reader)
         , m_messages(messages)
+        , m_problems(problems)
     {
     }
 
@@ -61,6 +81,8 @@ public:
     void report(LoadError error, int row)
     {
         ++m_errors;
+        if (m_problems)
+            m_problems->append({error, row, m_reader.linesRead() + (error == LoadError::EndedEarly ? 1 : 0)});
         m_messages.showMessage(loadErrorText(error, row));
     }
 
@@ -76,6 +98,7 @@ public:
 private:
     RptLineReader &m_reader;
     MessagePort &m_messages;
+    QList<LoadProblem> *m_problems;
     bool m_stopped = false;
     int m_errors = 0;
 };
@@ -99,22 +122,23 @@ bool fieldNameFor(const FieldList &fields, const QString &numberLine, QString &n
 
 } // namespace
 
-int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages)
+int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages,
+                QList<LoadProblem> *problems)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         messages.showMessage(loadErrorText(LoadError::CannotRead, 0));
-        return 1;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        messages.showMessage(loadErrorText(LoadError::CannotRead, 0));
+        if (problems)
+            problems->append({LoadError::CannotRead, 0, 0});
         return 1;
     }
     file.close();
 
     RptLineReader reader(std::move(bytes));
-    Load load(reader, messages);
+    Load load(reader, messages, problems);
     QString line;
 
     for (int n = 1; n <= 3; ++n) {

@@ -36,6 +36,18 @@ enum class LoadError {
     FieldWithoutBlank = 6, ///< a field list item has no blank after its name
 };
 
+/// One error met during a load: its number, the row being read (from 1, 0 outside the rows)
+/// and the report file line at which it was met.
+struct LoadProblem
+{
+    LoadError error;
+    int row = 0;
+    int line = 0;
+};
+
+/// A sentence that says what a load error means, for people reading a log.
+QString loadErrorMeaning(LoadError error);
+
 /// The window's side of a load. Each call shows a value that the reader has just stored in the
 /// record; the window's change bindings then store it again.
 class LoadSink
@@ -72,8 +84,10 @@ QString loadErrorText(LoadError error, int row);
 
 /// Reads the report file at path into def, calling the window steps as it goes. Errors are
 /// reported through messages; a file that ends early or a count beyond the record's room stops
-/// the load there, keeping what was read. Returns the number of errors reported.
-int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages);
+/// the load there, keeping what was read. Returns the number of errors reported; problems, when
+/// given, receives each of them.
+int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages,
+                QList<LoadProblem> *problems = nullptr);
 
 /// The "Get Report Specification" command: asks for the file, sets RptPath and loads it.
 /// Returns false when nothing was loaded (cancelled, or no such file).

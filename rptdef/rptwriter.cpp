@@ -7,17 +7,6 @@
 
 namespace {
 
-struct LineDefault
-{
-    int line;
-    const char *text;
-};
-
-// The value written for lines 4 to 14 when the member's numeric value is below 1.
-constexpr LineDefault Defaults[] = {{4, "1"},    {5, "0"},  {6, "0"},  {7, "9999"},
-                                    {8, "80"},   {9, "9999"}, {10, "1"}, {11, "0"},
-                                    {12, "0"},   {13, "0"}, {14, "0"}};
-
 QString headingLine(int row, int lastRow, const QString &text, const QString &pageHead, const QString &logoCell)
 {
     QString line;
@@ -90,12 +79,9 @@ RptLines buildRptLines(RptDef &def, const WriterInputs &in)
     const bool hasPrefix = def.Query.left(5).compare(htmlPrefix(), Qt::CaseInsensitive) == 0;
     lines << ((in.HtmlOut && !hasPrefix) ? htmlPrefix() + def.Query : def.Query);
 
-    for (const LineDefault &d : Defaults) {
-        QString &member = def.scalar(d.line);
-        if (NumVal(member) < 1)
-            member = QString::fromLatin1(d.text);
-        lines << member;
-    }
+    def.applyLineDefaults();
+    for (int line = 4; line <= RptDef::ScalarLines; ++line)
+        lines << def.scalar(line);
 
     for (int r = 0; r < H; ++r) {
         lines << in.TxtHdSpace.at(r);

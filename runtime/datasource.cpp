@@ -1,0 +1,230 @@
+#include "runtime/datasource.h"
+
+#include <cctype>
+#include <cmath>
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/text8.h"
+#include "rptdef/textnum.h"
+#include "runtime/csvreader.h"
+#include "shellsql/schema.h"
+
+namespace {
+
+class DiscardMessages final : public MessagePort
+{
+public:
+    void showMessage(const QString &text) override { last = text; }
+    QString last;
+};
+
+QString quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// A field of the file as SQLite should store it: numbers as numbers, an empty unquoted field as NULL.
+void bindCsvField(sqlite3_stmt *stmt, int index, const CsvReader::Field &field)
+{
+    const QByteArray &t = field.text;
+    if (!field.quoted) {
+        if (t.isEmpty()) {
+            sqlite3_bind_null(stmt, index);
+            return;
+        }
+        bool ok = false;
+        const qlonglong i = t.toLongLong(&ok);
+        // "007" stays text: a leading zero marks a code, not a quantity.
+        const bool plainInteger = ok && !(t.size() > 1 && (t.at(0) == '0' || (t.at(0) == '-' && t.at(1) == '0')))
+                                  && t.at(0) != '+' && t.at(0) != ' ';
+        if (plainInteger) {
+            sqlite3_bind_int64(stmt, index, i);
+            return;
+        }
+        const double d = t.toDouble(&ok);
+        const unsigned char first = static_cast<unsigned char>(t.at(0));
+        const bool plainReal = ok && std::isfinite(d) && !t.contains(' ')
+                               && (first == '-' || first == '.' || std::isdigit(first));
+        if (plainReal) {
+            sqlite3_bind_double(stmt, index, d);
+            return;
+        }
+    }
+    sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+QString unquoteIdentifier(const QString &name)
+{
+    if (name.size() >= 2) {
+        const QChar a = name.front();
+        const QChar b = name.back();
+        if ((a == u'"' && b == u'"') || (a == u'[' && b == u']') || (a == u'`' && b == u'`'))
+            return name.mid(1, name.size() - 2);
+    }
+    return name;
+}
+
+DataSource::~DataSource()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+bool DataSource::open(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("data set %1 does not exist").arg(path);
+        return false;
+    }
+    if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return loadCsv(path, error);
+
+    const QByteArray name = QFile::encodeName(path);
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("data set %1 cannot be opened: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    // Reading the schema tells at once whether this is a database at all.
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
+        *error = QStringLiteral("data set %1 is not a SQLite database: %2").arg(path, QString::fromUtf8(message));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool DataSource::loadCsv(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("data set %1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    CsvReader reader(file);
+    QList<CsvReader::Field> record;
+    if (!reader.next(record)) {
+        *error = QStringLiteral("data set %1 is empty: it needs a header line").arg(path);
+        return false;
+    }
+    QStringList columns;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        QString name = Text8::decode(record.at(i).text).trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("column%1").arg(i + 1);
+        QString unique = name;
+        for (int n = 2; columns.contains(unique, Qt::CaseInsensitive); ++n)
+            unique = name + u'_' + QString::number(n);
+        columns << unique;
+    }
+    m_csvHeader = columns;
+    m_csvTable = QFileInfo(path).completeBaseName();
+
+    QStringList quoted;
+    for (const QString &c : std::as_const(columns))
+        quoted << quoteIdentifier(c);
+    const QString create =
+        QStringLiteral("CREATE TABLE %1 ( %2 );").arg(quoteIdentifier(m_csvTable), quoted.join(QStringLiteral(", ")));
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, create.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        *error = QStringLiteral("data set %1: %2").arg(path, QString::fromUtf8(message));
+        sqlite3_free(message);
+        return false;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteIdentifier(m_csvTable), marks.join(u',')).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(m_db, insert.constData(), -1, &stmt, nullptr);
+    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    const int width = int(columns.size());
+    while (reader.next(record)) {
+        if (record.size() == 1 && record.first().text.isEmpty() && !record.first().quoted)
+            continue; // a blank line
+        if (record.size() > width) {
+            *error = QStringLiteral("data set %1 line %2: %3 fields where the header names %4")
+                         .arg(path)
+                         .arg(reader.recordLine())
+                         .arg(record.size())
+                         .arg(width);
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        for (int i = 0; i < width; ++i) {
+            if (i < record.size())
+                bindCsvField(stmt, i + 1, record.at(i));
+            else
+                sqlite3_bind_null(stmt, i + 1);
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return true;
+}
+
+QStringList DataSource::fieldsOfTable(const QString &table, QString *warning) const
+{
+    const QString name = unquoteIdentifier(table);
+    if (isCsv())
+        return name.compare(m_csvTable, Qt::CaseInsensitive) == 0 ? m_csvHeader : QStringList();
+
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                       -1, &stmt, nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QString sql;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (sql.isEmpty())
+        return {};
+
+    // The same listing the designer makes from the first line of the ".schema" output.
+    const QStringList lines = outputLines(sql);
+    DiscardMessages messages;
+    const FieldListing listing = listFields(lines.isEmpty() ? QString() : lines.first(), messages);
+    if (!messages.last.isEmpty() && warning)
+        *warning = QStringLiteral("table %1 lists more than 200 fields; the first 200 are used").arg(table);
+    return listing.names;
+}
+
+sqlite3_stmt *DataSource::prepare(const QString &query, QString *error) const
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = query.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return nullptr;
+    }
+    if (!stmt) {
+        *error = QStringLiteral("the query is empty");
+        return nullptr;
+    }
+    if (!QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        *error = QStringLiteral("the query holds more than one statement");
+        return nullptr;
+    }
+    if (!sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        *error = QStringLiteral("the query would change the data set; a report only reads");
+        return nullptr;
+    }
+    return stmt;
+}

@@ -1,0 +1,97 @@
+#include "runtime/editword.h"
+
+EditWord::EditWord(const QString &word)
+    : m_word(word)
+{
+    const int width = int(word.size());
+    int stop = -1;
+    for (int i = 0; i < width; ++i) {
+        if (word[i] == u'0' || word[i] == u'*') {
+            stop = i;
+            break;
+        }
+    }
+    const int lastBlank = int(word.lastIndexOf(u' '));
+    m_bodyEnd = std::max(lastBlank, stop) + 1;
+    m_stop = stop;
+    m_asteriskFill = stop >= 0 && word[stop] == u'*';
+    m_fixedDollar = width > 0 && word[0] == u'$';
+    if (stop > 0 && word[stop - 1] == u'$' && stop - 1 > 0)
+        m_floatingDollar = stop - 1;
+
+    // The status runs from the body to the first "CR" after it, or to a "-" that ends the word.
+    m_statusEnd = m_bodyEnd;
+    const qsizetype cr = word.indexOf(QStringLiteral("CR"), m_bodyEnd);
+    if (cr >= 0)
+        m_statusEnd = int(cr) + 2;
+    else if (width > m_bodyEnd && word.back() == u'-')
+        m_statusEnd = width;
+
+    int point = -1;
+    int points = 0;
+    for (int i = 0; i < m_bodyEnd; ++i) {
+        const QChar c = word[i];
+        if (c == u' ' || i == stop || i == m_floatingDollar)
+            m_digitPositions << i;
+        else if (c == u'.')
+            point = i, ++points;
+    }
+    if (points == 1) {
+        for (int p : std::as_const(m_digitPositions))
+            m_decimals += p > point ? 1 : 0;
+    }
+}
+
+QString EditWord::format(const DecimalText &number) const
+{
+    const QByteArray scaled = number.scaledDigits(m_decimals);
+    const int n = int(m_digitPositions.size());
+    if (scaled.size() > n)
+        return QString(m_word.size(), u'#');
+    const QByteArray digits = QByteArray(n - scaled.size(), '0') + scaled;
+    const bool negative = number.isNegative() && !scaled.isEmpty();
+    const QChar fill = m_asteriskFill ? QChar(u'*') : QChar(u' ');
+
+    QString out(m_word.size(), u' ');
+    bool significant = false;
+    int firstPrinted = -1;
+    int k = 0;
+    for (int i = 0; i < m_bodyEnd; ++i) {
+        const QChar c = m_word[i];
+        const bool isDigit = k < n && m_digitPositions[k] == i;
+        if (isDigit) {
+            const char d = digits.at(k++);
+            if (!significant && d != '0')
+                significant = true;
+            out[i] = significant ? QChar(QLatin1Char(d)) : fill;
+            if (significant && firstPrinted < 0)
+                firstPrinted = i;
+            if (i == m_stop)
+                significant = true;
+            continue;
+        }
+        if (i == 0 && m_fixedDollar) {
+            out[i] = c;
+            continue;
+        }
+        if (significant && firstPrinted < 0)
+            firstPrinted = i;
+        out[i] = significant ? (c == u'&' ? QChar(u' ') : c) : fill;
+    }
+    if (m_floatingDollar >= 0) {
+        const int at = (firstPrinted < 0 ? m_bodyEnd : firstPrinted) - 1;
+        if (at >= 0)
+            out[at] = u'$';
+    }
+    for (int i = m_bodyEnd; i < m_statusEnd; ++i)
+        out[i] = negative ? (m_word[i] == u'&' ? QChar(u' ') : m_word[i]) : QChar(u' ');
+    for (int i = m_statusEnd; i < int(m_word.size()); ++i)
+        out[i] = m_word[i] == u'&' ? QChar(u' ') : m_word[i];
+    return out;
+}
+
+QString EditWord::formatText(const QString &text) const
+{
+    const int width = int(m_word.size());
+    return text.size() >= width ? text.left(width) : text + QString(width - text.size(), u' ');
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "runtime/decimaltext.h"
+
+/// An edit word in the classic report writers' sense: a body of digit positions (blanks, the
+/// first "0" or "*", and a "$" right before it) and constants, a status (CR or a final "-")
+/// printed only for negative values, and an expansion printed as it stands. "&" prints a blank.
+/// Leading zeros are suppressed up to the first "0" or "*"; "*" fills them with asterisks; a "$"
+/// right before it floats to the left of the first significant digit, one in the first place
+/// stays fixed. The output is always as wide as the edit word.
+class EditWord
+{
+public:
+    EditWord() = default;
+    explicit EditWord(const QString &word);
+
+    bool isEmpty() const { return m_word.isEmpty(); }
+    int width() const { return int(m_word.size()); }
+    int decimals() const { return m_decimals; }
+    int digitPositions() const { return int(m_digitPositions.size()); }
+
+    /// The number edited; "#" across the width when it has more digits than the word has room for.
+    QString format(const DecimalText &number) const;
+    /// A text that is not a number: left-aligned in the word's width, cut at its end.
+    QString formatText(const QString &text) const;
+    /// NULL: blanks across the width.
+    QString blank() const { return QString(m_word.size(), u' '); }
+
+private:
+    QString m_word;
+    QList<int> m_digitPositions;
+    int m_bodyEnd = 0;
+    int m_statusEnd = 0;
+    int m_stop = -1;
+    int m_floatingDollar = -1;
+    bool m_fixedDollar = false;
+    bool m_asteriskFill = false;
+    int m_decimals = 0;
+};

@@ -1,0 +1,290 @@
+#include "runtime/kelvo.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <QTemporaryFile>
+
+#include "platform/ports.h"
+#include "rptdef/rptreader.h"
+#include "runtime/datasource.h"
+#include "runtime/reportengine.h"
+
+namespace {
+
+const char *const Usage =
+    "Usage: kelvo [options] REPORT.rpt\n"
+    "Writes the report that a report file describes.\n"
+    "\n"
+    "Options:\n"
+    "  -o PATH      write the report to PATH instead of beside the report file\n"
+    "  -o -         write the report to standard output\n"
+    "  --check      check the design against the data without writing anything\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 usage, 2 report file unreadable, 3 data set or query error,\n"
+    "4 output not writable.\n";
+
+class CollectMessages final : public MessagePort
+{
+public:
+    void showMessage(const QString &) override {}
+};
+
+struct Options
+{
+    QString report;
+    QString output;
+    bool outputGiven = false;
+    bool check = false;
+    bool help = false;
+    bool version = false;
+    QString error;
+};
+
+Options parseOptions(const QStringList &args)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+        } else if (a == QLatin1String("--version")) {
+            o.version = true;
+        } else if (a == QLatin1String("--check")) {
+            o.check = true;
+        } else if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size()) {
+                o.error = QStringLiteral("-o needs a path, or - for standard output");
+                return o;
+            }
+            o.output = args.at(++i);
+            o.outputGiven = true;
+        } else if (a.startsWith(u'-') && a != QLatin1String("-")) {
+            o.error = QStringLiteral("unknown option %1").arg(a);
+            return o;
+        } else if (o.report.isEmpty()) {
+            o.report = a;
+        } else {
+            o.error = QStringLiteral("one report file at a time (also got %1)").arg(a);
+            return o;
+        }
+    }
+    if (o.report.isEmpty() && !o.help && !o.version)
+        o.error = QStringLiteral("no report file given");
+    return o;
+}
+
+/// The report's own name, kept to a plain file name: a name from a report file never chooses the
+/// folder the report is written to.
+QString outputBaseName(const QString &rptName, const QString &reportPath)
+{
+    QString name = QFileInfo(rptName.trimmed()).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QFileInfo(reportPath).completeBaseName();
+    return name;
+}
+
+class Runner
+{
+public:
+    Runner(const Options &options, KelvoEnv &env)
+        : m_o(options)
+        , m_env(env)
+    {
+    }
+
+    int run();
+    QString lastError() const { return m_lastError; }
+    QString outputPath() const { return m_outputPath; }
+
+private:
+    int fail(int code, const QString &message)
+    {
+        m_lastError = message;
+        m_env.err->write(QStringLiteral("kelvo: %1\n").arg(message).toUtf8());
+        return code;
+    }
+    void warn(const QString &message)
+    {
+        m_env.err->write(QStringLiteral("kelvo: warning: %1\n").arg(message).toUtf8());
+    }
+
+    const Options &m_o;
+    KelvoEnv &m_env;
+    QString m_lastError;
+    QString m_outputPath;
+};
+
+int Runner::run()
+{
+    const QString report = m_o.report;
+    const QFileInfo reportInfo(report);
+    if (!reportInfo.isFile())
+        return fail(ExitReportFile, QStringLiteral("%1: no such report file").arg(report));
+
+    RptDef def;
+    FieldList noFields;
+    NullLoadSink sink;
+    CollectMessages messages;
+    QList<LoadProblem> problems;
+    loadRptFile(report, def, noFields, sink, messages, &problems);
+    if (!problems.isEmpty()) {
+        const LoadProblem &p = problems.first();
+        return fail(ExitReportFile, p.error == LoadError::CannotRead
+                                        ? QStringLiteral("%1: %2").arg(report, loadErrorMeaning(p.error))
+                                        : QStringLiteral("%1 line %2: %3 (error %4)")
+                                              .arg(report)
+                                              .arg(p.line)
+                                              .arg(loadErrorMeaning(p.error))
+                                              .arg(int(p.error)));
+    }
+
+    ReportSpec spec = ReportSpec::fromDef(def);
+    if (def.DatSet.isEmpty())
+        return fail(ExitData, QStringLiteral("%1 line 2: the report names no data set").arg(report));
+    // A relative data set is taken beside the report file.
+    const QString dataPath = QDir(reportInfo.absolutePath()).filePath(def.DatSet);
+
+    DataSource data;
+    QString error;
+    if (!data.open(dataPath, &error))
+        return fail(ExitData, QStringLiteral("%1 line 2: %2").arg(report, error));
+    sqlite3_stmt *stmt = data.prepare(spec.query, &error);
+    if (!stmt)
+        return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, error));
+    struct Finalize
+    {
+        sqlite3_stmt *s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+
+    QStringList warnings;
+    const QStringList fieldErrors = resolveFields(spec, data, stmt, &warnings);
+    for (const QString &w : std::as_const(warnings))
+        warn(QStringLiteral("%1: %2").arg(report, w));
+    if (!fieldErrors.isEmpty()) {
+        for (qsizetype i = 1; i < fieldErrors.size(); ++i)
+            m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, fieldErrors.at(i)).toUtf8());
+        return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.first()));
+    }
+
+    ReportEngine engine(spec, m_env.now.date());
+    bool unsorted = false;
+    engine.setWarning([&](const QString &w) {
+        unsorted = true;
+        warn(QStringLiteral("%1: %2").arg(report, w));
+    });
+    if (m_env.errIsTerminal) {
+        engine.setProgress([this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); },
+                           100'000);
+    }
+
+    if (m_o.check) {
+        const QStringList layout = layoutProblems(spec);
+        for (const QString &p : layout)
+            m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, p).toUtf8());
+        engine.setCheckOnly(true);
+        const ReportEngine::Result r = engine.run(stmt, *m_env.out);
+        if (!r.error.isEmpty())
+            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        if (unsorted)
+            return ExitData;
+        if (!layout.isEmpty())
+            return ExitReportFile;
+        m_env.out->write(QStringLiteral("%1: the design fits the data (%2 rows)\n").arg(report).arg(r.rows).toUtf8());
+        return ExitDone;
+    }
+
+    const bool toStdout = m_o.outputGiven && m_o.output == QLatin1String("-");
+    if (toStdout) {
+        const ReportEngine::Result r = engine.run(stmt, *m_env.out);
+        if (m_env.errIsTerminal && r.rows >= 100'000)
+            m_env.err->write("\n");
+        if (!r.error.isEmpty())
+            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        return ExitDone;
+    }
+
+    m_outputPath = m_o.outputGiven ? m_o.output
+                                   : QDir(reportInfo.absolutePath())
+                                         .filePath(outputBaseName(def.RptName, report)
+                                                   + (spec.html ? QStringLiteral(".htm") : QStringLiteral(".txt")));
+    QSaveFile out(m_outputPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, out.errorString()));
+    const ReportEngine::Result r = engine.run(stmt, out);
+    if (m_env.errIsTerminal && r.rows >= 100'000)
+        m_env.err->write("\n");
+    if (!r.error.isEmpty()) {
+        out.cancelWriting();
+        return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+    }
+    if (!out.flush() || !out.commit())
+        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, out.errorString()));
+    return ExitDone;
+}
+
+/// A short page that states why no report was written, for a user without a terminal.
+QString writeErrorPage(const QString &message)
+{
+    QTemporaryFile page(QDir::temp().filePath(QStringLiteral("kelvo-error-XXXXXX.htm")));
+    page.setAutoRemove(false);
+    if (!page.open())
+        return {};
+    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Report not written</title></head><body>"
+                              "<h2>The report was not written</h2><p>%1</p></body></html>\n")
+                   .arg(message.toHtmlEscaped())
+                   .toUtf8());
+    return page.fileName();
+}
+
+} // namespace
+
+QDateTime reportDateTime(const QByteArray &sourceDateEpoch, const QDateTime &clock)
+{
+    bool ok = false;
+    const qint64 seconds = sourceDateEpoch.trimmed().toLongLong(&ok);
+    if (ok)
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return clock;
+}
+
+int runKelvo(const QStringList &arguments, KelvoEnv &env)
+{
+    const Options options = parseOptions(arguments);
+    if (options.help) {
+        env.out->write(Usage);
+        return ExitDone;
+    }
+    if (options.version) {
+        env.out->write("kelvo " KV_VERSION "\n");
+        return ExitDone;
+    }
+    if (!options.error.isEmpty()) {
+        env.err->write(QStringLiteral("kelvo: %1\n").arg(options.error).toUtf8());
+        env.err->write(Usage);
+        return ExitUsage;
+    }
+
+    Runner runner(options, env);
+    const int code = runner.run();
+
+    // Started as the designer starts it, with the report's path alone and no terminal to read:
+    // show the result, or what went wrong, in the desktop's default application.
+    const bool alone = arguments.size() == 1 && !env.errIsTerminal && !env.outIsTerminal;
+    if (alone && env.launcher) {
+        if (code == ExitDone) {
+            env.launcher->ShellOpen(runner.outputPath());
+        } else {
+            const QString page = writeErrorPage(runner.lastError());
+            if (!page.isEmpty())
+                env.launcher->ShellOpen(page);
+        }
+    }
+    return code;
+}

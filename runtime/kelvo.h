@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+
+class QIODevice;
+class LauncherPort;
+
+/// What the report runtime works with besides its arguments, so that tests run it in-process.
+struct KelvoEnv
+{
+    QIODevice *out = nullptr;    ///< standard output
+    QIODevice *err = nullptr;    ///< standard error
+    bool errIsTerminal = false;  ///< progress is shown only on a terminal
+    bool outIsTerminal = false;
+    LauncherPort *launcher = nullptr; ///< opens the finished report when started without a terminal
+    QDateTime now;               ///< the date printed on the pages
+};
+
+/// Exit codes of the report runtime.
+enum KelvoExit {
+    ExitDone = 0,
+    ExitUsage = 1,
+    ExitReportFile = 2,
+    ExitData = 3,
+    ExitOutput = 4,
+};
+
+/// Runs the report runtime over its arguments (without the program name); returns the exit code.
+int runKelvo(const QStringList &arguments, KelvoEnv &env);
+
+/// The date to print: SOURCE_DATE_EPOCH when it holds a number of seconds, else the clock's.
+QDateTime reportDateTime(const QByteArray &sourceDateEpoch, const QDateTime &clock);

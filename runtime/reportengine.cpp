@@ -1,0 +1,552 @@
+#include "runtime/reportengine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <sqlite3.h>
+
+#include <QIODevice>
+
+#include "platform/text8.h"
+#include "rptdef/textnum.h"
+#include "runtime/datasource.h"
+#include "shellsql/schema.h"
+
+namespace {
+
+/// One value of a row, kept past the next step for the break comparisons.
+struct Cell
+{
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray text;
+
+    static Cell read(sqlite3_stmt *stmt, int col)
+    {
+        Cell c;
+        c.type = sqlite3_column_type(stmt, col);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.i = sqlite3_column_int64(stmt, col);
+            break;
+        case SQLITE_FLOAT:
+            c.d = sqlite3_column_double(stmt, col);
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            c.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(stmt, col)),
+                                sqlite3_column_bytes(stmt, col));
+        }
+        return c;
+    }
+
+    bool isNumber() const { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+    double number() const { return type == SQLITE_INTEGER ? double(i) : d; }
+
+    // SQLite's own order of kinds: NULL, numbers, text, blobs.
+    int rank() const
+    {
+        return type == SQLITE_NULL ? 0 : isNumber() ? 1 : type == SQLITE_TEXT ? 2 : 3;
+    }
+
+    static int compare(const Cell &a, const Cell &b)
+    {
+        if (a.rank() != b.rank())
+            return a.rank() < b.rank() ? -1 : 1;
+        if (a.type == SQLITE_NULL)
+            return 0;
+        if (a.isNumber()) {
+            if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+                return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+            const double x = a.number(), y = b.number();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const int c = std::memcmp(a.text.constData(), b.text.constData(), size_t(std::min(a.text.size(), b.text.size())));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
+    }
+
+    QString plainText() const
+    {
+        switch (type) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QString::number(i);
+        case SQLITE_FLOAT: {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+            QString s = QString::fromLatin1(buf);
+            if (!s.contains(u'.') && !s.contains(u'e') && !s.contains(u'n') && !s.contains(u'i'))
+                s += QStringLiteral(".0"); // as SQLite writes a whole real
+            return s;
+        }
+        default:
+            return Text8::decode(text);
+        }
+    }
+
+    QString edited(const EditWord &edit) const
+    {
+        if (edit.isEmpty())
+            return plainText();
+        switch (type) {
+        case SQLITE_NULL:
+            return edit.blank();
+        case SQLITE_INTEGER:
+            return edit.format(DecimalText::fromInteger(i));
+        case SQLITE_FLOAT:
+            return edit.format(DecimalText::fromDouble(d));
+        default: {
+            const QString t = Text8::decode(text);
+            DecimalText n;
+            return DecimalText::parse(t, n) ? edit.format(n) : edit.formatText(t);
+        }
+        }
+    }
+};
+
+/// A running total: integers summed exactly, reals with Neumaier's compensated summation.
+class Sum
+{
+public:
+    void add(sqlite3_stmt *stmt, int col)
+    {
+        switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER:
+            addInteger(sqlite3_column_int64(stmt, col));
+            break;
+        case SQLITE_FLOAT:
+            addReal(sqlite3_column_double(stmt, col));
+            break;
+        case SQLITE_TEXT: {
+            const QString t = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
+            bool ok = false;
+            const qint64 i = t.trimmed().toLongLong(&ok);
+            if (ok) {
+                addInteger(i);
+                break;
+            }
+            const double d = t.trimmed().toDouble(&ok);
+            if (ok)
+                addReal(d);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    DecimalText value() const
+    {
+        if (!m_anyReal)
+            return DecimalText::fromInteger(m_integer);
+        return DecimalText::fromDouble(double(m_integer) + (m_sum + m_compensation));
+    }
+
+    void clear() { *this = Sum(); }
+
+private:
+    void addInteger(qint64 v)
+    {
+        qint64 r;
+        if (__builtin_add_overflow(m_integer, v, &r))
+            addReal(double(v));
+        else
+            m_integer = r;
+    }
+    void addReal(double v)
+    {
+        m_anyReal = true;
+        const double t = m_sum + v;
+        if (std::fabs(m_sum) >= std::fabs(v))
+            m_compensation += (m_sum - t) + v;
+        else
+            m_compensation += (v - t) + m_sum;
+        m_sum = t;
+    }
+
+    qint64 m_integer = 0;
+    double m_sum = 0;
+    double m_compensation = 0;
+    bool m_anyReal = false;
+};
+
+/// Writes lines to the output, starting pages with their headings where a page is full.
+class PageWriter
+{
+public:
+    PageWriter(const ReportSpec &spec, QDate date, QIODevice &out)
+        : m_spec(spec)
+        , m_date(date)
+        , m_out(out)
+        , m_capacity(std::min(spec.linesPerPage, spec.pageLength))
+        , m_pad(spec.pageLength < 9999)
+    {
+    }
+
+    void body(const QString &line, int blanksAfter)
+    {
+        if (!m_open) {
+            startPage();
+        } else if (!m_spec.html && m_bodyOnPage > 0 && m_used + m_pending + 1 > m_capacity) {
+            startPage(); // spacing is not carried to the top of a new page
+        } else {
+            for (int i = 0; i < m_pending; ++i)
+                emitLine({});
+        }
+        m_pending = blanksAfter;
+        emitLine(line);
+        ++m_bodyOnPage;
+    }
+
+    void finish()
+    {
+        if (!m_open)
+            startPage();
+        if (m_spec.html)
+            m_out.write("</pre></body></html>\n");
+    }
+
+private:
+    void startPage()
+    {
+        if (m_spec.html) {
+            startHtml();
+            m_open = true;
+            return;
+        }
+        if (m_open && m_pad) {
+            for (int i = m_used; i < m_spec.pageLength; ++i)
+                emitLine({});
+        }
+        const qint64 pageNumber = m_spec.pgStart + m_pages;
+        ++m_pages;
+        m_open = true;
+        m_used = 0;
+        m_bodyOnPage = 0;
+        m_pending = 0;
+
+        const bool marks = m_spec.pgNoPos >= 1 || m_spec.datePos >= 1;
+        auto firstLine = [&](const QString &text) {
+            QString line(m_spec.lineWidth, u' ');
+            place(line, 0, text);
+            if (m_spec.pgNoPos >= 1)
+                place(line, m_spec.pgNoPos - 1, QString::number(pageNumber));
+            if (m_spec.datePos >= 1)
+                place(line, m_spec.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
+            return line;
+        };
+        if (m_spec.headings.isEmpty() && marks)
+            emitLine(firstLine({}));
+        for (qsizetype r = 0; r < m_spec.headings.size(); ++r) {
+            const ReportSpec::Heading &h = m_spec.headings.at(r);
+            if (r == 0) {
+                emitLine(firstLine(h.text));
+            } else {
+                QString line(m_spec.lineWidth, u' ');
+                place(line, 0, h.text);
+                emitLine(line);
+            }
+            for (int i = 0; i < h.blanksAfter; ++i)
+                emitLine({});
+        }
+    }
+
+    void startHtml()
+    {
+        // A byte order mark tells browsers the page is UTF-8; the designer's markup names no charset.
+        m_out.write("\xEF\xBB\xBF");
+        if (m_spec.headings.isEmpty()) {
+            const QString title = m_spec.reportName.toHtmlEscaped();
+            m_out.write(Text8::encode(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
+                                      + QStringLiteral("</title></head><body><pre>\n")));
+            return;
+        }
+        // The heading lines carry the designer's markup: they are written as they are.
+        for (const ReportSpec::Heading &h : m_spec.headings) {
+            m_out.write(Text8::encode(h.text));
+            m_out.write("\n");
+        }
+        if (!m_spec.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
+            m_out.write("<pre>\n");
+    }
+
+public:
+    /// Puts text on a line at a 0-based column; what passes the line's end is cut, and a control
+    /// character (a line break inside a value, say) prints as a blank.
+    static void place(QString &line, int at, const QString &text)
+    {
+        if (at < 0 || at >= line.size())
+            return;
+        const qsizetype n = std::min(text.size(), line.size() - at);
+        for (qsizetype k = 0; k < n; ++k) {
+            const QChar c = text[k];
+            line[at + k] = c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(u' ') : c;
+        }
+    }
+
+private:
+    void emitLine(const QString &line)
+    {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == u' ')
+            --end;
+        const QString trimmed = line.left(end);
+        m_out.write(Text8::encode(m_spec.html ? trimmed.toHtmlEscaped() : trimmed));
+        m_out.write("\n");
+        ++m_used;
+    }
+
+    const ReportSpec &m_spec;
+    QDate m_date;
+    QIODevice &m_out;
+    int m_capacity;
+    bool m_pad;
+    bool m_open = false;
+    qint64 m_pages = 0;
+    int m_used = 0;
+    int m_bodyOnPage = 0;
+    int m_pending = 0;
+};
+
+QString joinedColumns(sqlite3_stmt *stmt)
+{
+    QStringList names;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QStringList resolveFields(ReportSpec &spec, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings)
+{
+    QStringList errors;
+    const int count = sqlite3_column_count(stmt);
+    const std::optional<QString> table = SchemaDiscovery::tableOfQuery(spec.query);
+    QString warning;
+    const QStringList fields = table ? data.fieldsOfTable(*table, &warning) : QStringList();
+    if (!warning.isEmpty() && warnings)
+        *warnings << warning;
+
+    auto resolve = [&](const QString &what, int row, int fieldNo, int &resultCol, QString &fieldName) {
+        if (fields.isEmpty()) {
+            if (fieldNo >= 1 && fieldNo <= count) {
+                resultCol = fieldNo - 1;
+                fieldName = QString::fromUtf8(sqlite3_column_name(stmt, resultCol));
+                return;
+            }
+            errors << QStringLiteral("%1 row %2: field %3 names no column of the query (%4 columns: %5)")
+                          .arg(what)
+                          .arg(row + 1)
+                          .arg(fieldNo)
+                          .arg(count)
+                          .arg(joinedColumns(stmt));
+            return;
+        }
+        if (fieldNo < 1 || fieldNo > fields.size()) {
+            errors << QStringLiteral("%1 row %2: field %3 is not a field of table %4, which has %5 fields")
+                          .arg(what)
+                          .arg(row + 1)
+                          .arg(fieldNo)
+                          .arg(*table)
+                          .arg(fields.size());
+            return;
+        }
+        fieldName = fields.at(fieldNo - 1);
+        const QString bare = unquoteIdentifier(fieldName);
+        for (int i = 0; i < count; ++i) {
+            if (QString::fromUtf8(sqlite3_column_name(stmt, i)).compare(bare, Qt::CaseInsensitive) == 0) {
+                resultCol = i;
+                return;
+            }
+        }
+        errors << QStringLiteral("%1 row %2: field %3 (%4) is not among the query's columns (%5)")
+                      .arg(what)
+                      .arg(row + 1)
+                      .arg(fieldNo)
+                      .arg(fieldName, joinedColumns(stmt));
+    };
+    for (ReportSpec::Column &c : spec.columns)
+        resolve(QStringLiteral("column"), c.row, c.fieldNo, c.resultCol, c.fieldName);
+    for (ReportSpec::Break &b : spec.breaks)
+        resolve(QStringLiteral("break"), b.row, b.fieldNo, b.resultCol, b.fieldName);
+    for (ReportSpec::Column &t : spec.totals)
+        resolve(QStringLiteral("total"), t.row, t.fieldNo, t.resultCol, t.fieldName);
+    return errors;
+}
+
+QStringList layoutProblems(const ReportSpec &spec)
+{
+    QStringList problems;
+    auto fits = [&](const QString &what, const ReportSpec::Column &c) {
+        if (c.edit.isEmpty())
+            return;
+        const int end = c.start + c.edit.width();
+        if (end > spec.lineWidth)
+            problems << QStringLiteral("%1 row %2 (field %3) runs to position %4, past the line width %5")
+                            .arg(what)
+                            .arg(c.row + 1)
+                            .arg(c.fieldNo)
+                            .arg(end)
+                            .arg(spec.lineWidth);
+    };
+    for (const ReportSpec::Column &c : spec.columns)
+        fits(QStringLiteral("column"), c);
+    for (const ReportSpec::Column &t : spec.totals)
+        fits(QStringLiteral("total"), t);
+    for (qsizetype a = 0; a < spec.columns.size(); ++a) {
+        for (qsizetype b = a + 1; b < spec.columns.size(); ++b) {
+            const ReportSpec::Column &x = spec.columns.at(a);
+            const ReportSpec::Column &y = spec.columns.at(b);
+            if (x.edit.isEmpty() || y.edit.isEmpty())
+                continue;
+            if (x.start < y.start + y.edit.width() && y.start < x.start + x.edit.width())
+                problems << QStringLiteral("columns rows %1 and %2 overlap (positions %3-%4 and %5-%6)")
+                                .arg(x.row + 1)
+                                .arg(y.row + 1)
+                                .arg(x.start + 1)
+                                .arg(x.start + x.edit.width())
+                                .arg(y.start + 1)
+                                .arg(y.start + y.edit.width());
+        }
+    }
+    return problems;
+}
+
+ReportEngine::ReportEngine(const ReportSpec &spec, QDate date)
+    : m_spec(spec)
+    , m_date(date)
+{
+}
+
+void ReportEngine::setProgress(std::function<void(qint64)> progress, qint64 every)
+{
+    m_progress = std::move(progress);
+    m_progressEvery = every;
+}
+
+void ReportEngine::setWarning(std::function<void(const QString &)> warning)
+{
+    m_warning = std::move(warning);
+}
+
+ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
+{
+    Result result;
+    PageWriter pages(m_spec, m_date, out);
+    const int B = int(m_spec.breaks.size());
+    const int T = int(m_spec.totals.size());
+    // sums[level][total]: levels 0..B-1 are the breaks, level B the grand total.
+    std::vector<std::vector<Sum>> sums(size_t(B) + 1, std::vector<Sum>(size_t(T)));
+    std::vector<Cell> previous = std::vector<Cell>(size_t(B));
+    std::vector<Cell> current = std::vector<Cell>(size_t(B));
+    std::vector<int> direction(size_t(B), 0);
+    std::vector<bool> warned(size_t(B), false);
+
+    QString line(m_spec.lineWidth, u' ');
+    auto clearLine = [&] { line.fill(u' ', m_spec.lineWidth); };
+
+    // A footing line: the group's totals, its break value, and one asterisk per level.
+    auto footingLine = [&](int stars, const std::vector<Sum> &groupSums, int breakLevel, const Cell *breakValue) {
+        clearLine();
+        int end = 0;
+        if (breakValue) {
+            const ReportSpec::Break &b = m_spec.breaks.at(breakLevel);
+            const ReportSpec::Column *c = b.columnIndex >= 0 ? &m_spec.columns.at(b.columnIndex) : nullptr;
+            const QString text = c ? breakValue->edited(c->edit) : breakValue->plainText();
+            const int at = c ? c->start : 0;
+            PageWriter::place(line, at, text);
+            if (T == 0)
+                end = at + int(text.size());
+        }
+        for (int t = 0; t < T; ++t) {
+            const ReportSpec::Column &c = m_spec.totals.at(t);
+            const DecimalText v = groupSums[size_t(t)].value();
+            const QString text = c.edit.isEmpty() ? v.toString() : c.edit.format(v);
+            PageWriter::place(line, c.start, text);
+            end = std::max(end, c.start + int(text.size()));
+        }
+        PageWriter::place(line, end + 1, QString(stars, u'*'));
+    };
+
+    auto warnUnsorted = [&](int level, qint64 row) {
+        if (warned[size_t(level)] || !m_warning)
+            return;
+        warned[size_t(level)] = true;
+        const ReportSpec::Break &b = m_spec.breaks.at(level);
+        m_warning(QStringLiteral("the data are not sorted by break field %1 (%2): row %3 comes out of order")
+                      .arg(b.fieldNo)
+                      .arg(b.fieldName)
+                      .arg(row));
+    };
+
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++result.rows;
+        for (int k = 0; k < B; ++k)
+            current[size_t(k)] = Cell::read(stmt, m_spec.breaks.at(k).resultCol);
+        if (result.rows > 1 && B > 0) {
+            int changed = 0; // the highest level whose value changed, from 1
+            for (int k = B - 1; k >= 0; --k) {
+                const int order = Cell::compare(current[size_t(k)], previous[size_t(k)]);
+                if (order == 0)
+                    continue;
+                changed = k + 1;
+                int &dir = direction[size_t(k)];
+                if (dir == 0)
+                    dir = order;
+                else if (dir != order)
+                    warnUnsorted(k, result.rows);
+                break;
+            }
+            if (changed > 0 && !m_checkOnly) {
+                for (int level = 0; level < changed; ++level) {
+                    footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
+                    pages.body(line, m_spec.breaks.at(level).blanksAfter);
+                    for (Sum &sum : sums[size_t(level)])
+                        sum.clear();
+                }
+            }
+        }
+        std::swap(previous, current);
+        if (m_progressEvery > 0 && m_progress && result.rows % m_progressEvery == 0)
+            m_progress(result.rows);
+        if (m_checkOnly)
+            continue;
+
+        for (int t = 0; t < T; ++t) {
+            const int col = m_spec.totals.at(t).resultCol;
+            for (int level = 0; level <= B; ++level)
+                sums[size_t(level)][size_t(t)].add(stmt, col);
+        }
+        clearLine();
+        for (const ReportSpec::Column &c : m_spec.columns)
+            PageWriter::place(line, c.start, Cell::read(stmt, c.resultCol).edited(c.edit));
+        pages.body(line, m_spec.detailBlanks);
+    }
+    if (rc != SQLITE_DONE) {
+        result.error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        return result;
+    }
+    if (m_checkOnly)
+        return result;
+
+    if (result.rows > 0) {
+        for (int level = 0; level < B; ++level) {
+            footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
+            pages.body(line, m_spec.breaks.at(level).blanksAfter);
+        }
+    }
+    if (T > 0) {
+        footingLine(B + 1, sums[size_t(B)], -1, nullptr);
+        pages.body(line, 0);
+    }
+    pages.finish();
+    return result;
+}

@@ -1,0 +1,480 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fakes/sqlitefixture.h"
+#include "platform/ports.h"
+#include "runtime/kelvo.h"
+
+using namespace SqliteFixture;
+
+namespace {
+
+/// A report design, written as the designer writes report files.
+struct Design
+{
+    QString name = QStringLiteral("t");
+    QString dataSet = QStringLiteral("shop.db3");
+    QString query = QStringLiteral("select * from sales order by region, rep, id");
+    QString pgStart = QStringLiteral("1");
+    QString pgNoPos = QStringLiteral("0");
+    QString datePos = QStringLiteral("0");
+    QString linPg = QStringLiteral("9999");
+    QString linWid = QStringLiteral("60");
+    QString pgLen = QStringLiteral("9999");
+    QString detSpace = QStringLiteral("1");
+    QList<QStringList> headings; // spacing, text
+    QList<QStringList> breaks;   // field, spacing
+    QList<QStringList> totals;   // field, position, edit word
+    QList<QStringList> columns;  // field, position, edit word
+
+    QByteArray bytes() const
+    {
+        QStringList lines{name, dataSet, query, pgStart, pgNoPos, datePos, linPg, linWid, pgLen, detSpace,
+                          QString::number(headings.size()), QString::number(columns.size()),
+                          QString::number(breaks.size()), QString::number(totals.size())};
+        for (const QList<QStringList> *section : {&headings, &breaks, &totals, &columns})
+            for (const QStringList &row : *section)
+                lines += row;
+        return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    }
+};
+
+/// Records what the runtime asked the desktop to open.
+class FakeLauncher final : public LauncherPort
+{
+public:
+    bool startDetached(const QString &, const QStringList &) override { return true; }
+    bool ShellOpen(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+/// A line of the report: texts at 1-based positions, trailing blanks cut.
+QString at(std::initializer_list<std::pair<int, QString>> items)
+{
+    QString line;
+    for (const auto &[pos, text] : items) {
+        if (line.size() < pos - 1 + text.size())
+            line.resize(pos - 1 + text.size(), u' ');
+        line.replace(pos - 1, text.size(), text);
+    }
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+class TestKelvo : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path;
+    }
+
+    Run kelvo(const QStringList &args, LauncherPort *launcher = nullptr)
+    {
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        KelvoEnv env;
+        env.out = &out;
+        env.err = &err;
+        env.launcher = launcher;
+        env.now = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+        Run r;
+        r.code = runKelvo(args, env);
+        r.out = QString::fromUtf8(out.data());
+        r.err = QString::fromUtf8(err.data());
+        return r;
+    }
+
+    Run report(const Design &d, const QString &file = QStringLiteral("t.rpt"))
+    {
+        return kelvo({QStringLiteral("-o"), QStringLiteral("-"), write(file, d.bytes())});
+    }
+
+    static QStringList lines(const QString &out)
+    {
+        QStringList l = out.split(u'\n');
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        run(m_dir.filePath(QStringLiteral("shop.db3")),
+            "CREATE TABLE sales ( id INTEGER, region TEXT, rep TEXT, qty INTEGER, amount NUMERIC );\n"
+            "INSERT INTO sales VALUES (1, 'East', 'Adams', 2, 10.50), (2, 'East', 'Adams', 3, 1.25),"
+            " (3, 'East', 'Baker', 1, 100), (4, 'West', 'Hill', 5, 7.00), (5, 'West', 'Hill', 1, 0.05),"
+            " (6, 'West', '<script>alert(1)</script>', 2, 3);\n");
+    }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("reportFile"); // written to bad.rpt when not empty
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        Design good;
+        good.columns = {{"1", "1", "  0"}};
+        Design noData = good;
+        noData.dataSet = QStringLiteral("missing.db3");
+        Design notDb = good;
+        notDb.dataSet = QStringLiteral("bad.rpt");
+        Design badQuery = good;
+        badQuery.query = QStringLiteral("select * from nowhere");
+        Design badField = good;
+        badField.columns = {{"9", "1", ""}};
+        Design writes = good;
+        writes.query = QStringLiteral("delete from sales");
+        Design twoStatements = good;
+        twoStatements.query = QStringLiteral("select * from sales; delete from sales");
+        QTest::newRow("no arguments") << QStringList{} << QByteArray() << 1 << "no report file given";
+        QTest::newRow("unknown option") << QStringList{"--bogus", "x.rpt"} << QByteArray() << 1 << "unknown option --bogus";
+        QTest::newRow("-o without path") << QStringList{"x.rpt", "-o"} << QByteArray() << 1 << "-o needs a path";
+        QTest::newRow("missing report") << QStringList{"missing.rpt"} << QByteArray() << 2 << "no such report file";
+        QTest::newRow("truncated report") << QStringList{"bad.rpt"} << QByteArray("a\r\nb\r\nc\r\n") << 2
+                                          << "bad.rpt line 4: the file ends before a line";
+        QTest::newRow("missing data set") << QStringList{"bad.rpt"} << noData.bytes() << 3 << "does not exist";
+        QTest::newRow("not a database") << QStringList{"bad.rpt"} << notDb.bytes() << 3 << "is not a SQLite database";
+        QTest::newRow("query error") << QStringList{"bad.rpt"} << badQuery.bytes() << 3
+                                     << "line 3: query error: no such table: nowhere";
+        QTest::newRow("field number") << QStringList{"bad.rpt"} << badField.bytes() << 3
+                                      << "column row 1: field 9 is not a field of table sales, which has 5 fields";
+        QTest::newRow("query that writes") << QStringList{"bad.rpt"} << writes.bytes() << 3 << "would change the data set";
+        QTest::newRow("two statements") << QStringList{"bad.rpt"} << twoStatements.bytes() << 3 << "more than one statement";
+        QTest::newRow("output not writable") << QStringList{"bad.rpt", "-o", "/nonexistent/folder/out.txt"}
+                                             << good.bytes() << 4 << "cannot write /nonexistent/folder/out.txt";
+        QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "";
+        QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0 << "";
+    }
+    void exitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, reportFile);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        if (!reportFile.isEmpty())
+            write(QStringLiteral("bad.rpt"), reportFile);
+        for (QString &a : args) {
+            if (a.endsWith(QLatin1String(".rpt")))
+                a = m_dir.filePath(a);
+        }
+        const Run r = kelvo(args);
+        QCOMPARE(r.code, code);
+        if (code == 0) {
+            QVERIFY(r.err.isEmpty());
+            QVERIFY(!r.out.isEmpty());
+        } else {
+            QVERIFY2(r.err.contains(message), qPrintable(r.err));
+            QVERIFY(r.err.startsWith(QStringLiteral("kelvo: ")));
+        }
+    }
+
+    void pagesCarryHeadingsNumbersAndDates_data()
+    {
+        QTest::addColumn<QString>("detSpace");
+        QTest::addColumn<QStringList>("expected");
+        const QString head1 = at({{1, "Sales"}, {20, "7"}, {30, "03/04/2026"}});
+        const QString head2 = at({{1, "Sales"}, {20, "8"}, {30, "03/04/2026"}});
+        const QString cols = QStringLiteral("Id  Rep");
+        auto row = [](const char *id, const char *rep) { return at({{1, id}, {5, rep}}); };
+        QTest::newRow("single spacing")
+            << "1"
+            << QStringList{head1, "", cols, row("  1", "Adams"), row("  2", "Adams"), "", "",
+                           head2, "", cols, row("  3", "Baker"), row("  4", "Hill"), "", "",
+                           QString(head1).replace(u'7', u'9'), "", cols, row("  5", "Hill"), row("  6", "<script>alert(1)</script>")};
+        QTest::newRow("double spacing is not carried over")
+            << "2"
+            << QStringList{head1, "", cols, row("  1", "Adams"), "", "", "",
+                           head2, "", cols, row("  2", "Adams"), "", "", ""};
+    }
+    void pagesCarryHeadingsNumbersAndDates()
+    {
+        QFETCH(QString, detSpace);
+        QFETCH(QStringList, expected);
+        Design d;
+        d.query = QStringLiteral("select * from sales order by id");
+        d.pgStart = QStringLiteral("7");
+        d.pgNoPos = QStringLiteral("20");
+        d.datePos = QStringLiteral("30");
+        d.linPg = QStringLiteral("5");
+        d.pgLen = QStringLiteral("7");
+        d.detSpace = detSpace;
+        d.headings = {{"2", "Sales"}, {"1", "Id  Rep"}};
+        d.columns = {{"1", "1", "  0"}, {"3", "5", ""}};
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        const QStringList got = lines(r.out);
+        QCOMPARE(got.mid(0, expected.size()), expected);
+        // Every page but the last is padded to the page length.
+        if (detSpace == QLatin1String("1"))
+            QCOMPARE(got.size(), 7 + 7 + 5);
+    }
+
+    void breaksPrintFootingsAndTotals()
+    {
+        Design d;
+        d.query = QStringLiteral("select * from sales where id <= 5 order by region, rep, id");
+        d.breaks = {{"3", "1"}, {"2", "2"}}; // rep is level 1, region level 2
+        d.totals = {{"4", "20", "   0"}, {"5", "26", "     0.  "}};
+        d.columns = {{"2", "1", ""}, {"3", "8", ""}, {"4", "20", "   0"}, {"5", "26", "     0.  "}};
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QStringList expected{
+            at({{1, "East"}, {8, "Adams"}, {20, "   2"}, {26, "    10.50"}}),
+            at({{1, "East"}, {8, "Adams"}, {20, "   3"}, {26, "     1.25"}}),
+            at({{8, "Adams"}, {20, "   5"}, {26, "    11.75"}, {36, "*"}}),
+            at({{1, "East"}, {8, "Baker"}, {20, "   1"}, {26, "   100.00"}}),
+            // Both levels change at once: the minor footing, then the major one.
+            at({{8, "Baker"}, {20, "   1"}, {26, "   100.00"}, {36, "*"}}),
+            at({{1, "East"}, {20, "   6"}, {26, "   111.75"}, {36, "**"}}),
+            "",
+            at({{1, "West"}, {8, "Hill"}, {20, "   5"}, {26, "     7.00"}}),
+            at({{1, "West"}, {8, "Hill"}, {20, "   1"}, {26, "      .05"}}),
+            at({{8, "Hill"}, {20, "   6"}, {26, "     7.05"}, {36, "*"}}),
+            at({{1, "West"}, {20, "   6"}, {26, "     7.05"}, {36, "**"}}),
+            "",
+            at({{20, "  12"}, {26, "   118.80"}, {36, "***"}}),
+        };
+        QCOMPARE(lines(r.out), expected);
+    }
+
+    void oneRowGroupAndEmptyResult()
+    {
+        Design d;
+        d.headings = {{"1", "Report"}};
+        d.breaks = {{"2", "1"}};
+        d.totals = {{"4", "10", "  0"}};
+        d.columns = {{"2", "1", ""}, {"4", "10", "  0"}};
+        d.query = QStringLiteral("select * from sales where id = 3");
+        Run r = report(d);
+        QCOMPARE(lines(r.out), (QStringList{"Report", at({{1, "East"}, {10, "  1"}}),
+                                            at({{1, "East"}, {10, "  1"}, {14, "*"}}), at({{10, "  1"}, {14, "**"}})}));
+        d.query = QStringLiteral("select * from sales where id > 100");
+        r = report(d);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.out), (QStringList{"Report", at({{14, "**"}})})); // a zero total prints blank
+        d.totals = {{"4", "10", "  0-"}, {"4", "15", ""}};
+        r = report(d);
+        QCOMPARE(lines(r.out), (QStringList{"Report", at({{15, "0"}, {17, "**"}})}));
+    }
+
+    void totalsMatchSqliteGroupBy()
+    {
+        // 500 rows of mixed whole and decimal amounts over a few regions.
+        QByteArray sql = "CREATE TABLE t ( id INTEGER, region TEXT, qty INTEGER, amount REAL );\nBEGIN;\n";
+        quint32 seed = 12345;
+        auto rnd = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int i = 1; i <= 500; ++i) {
+            const char *regions[] = {"A", "B", "C", "D"};
+            sql += QStringLiteral("INSERT INTO t VALUES (%1, '%2', %3, %4.%5);\n")
+                       .arg(i)
+                       .arg(QLatin1String(regions[rnd() % 4]))
+                       .arg(int(rnd() % 2000) - 500)
+                       .arg(rnd() % 10000)
+                       .arg(rnd() % 100, 2, 10, QLatin1Char('0'))
+                       .toUtf8();
+        }
+        sql += "COMMIT;\n";
+        const QString db = m_dir.filePath(QStringLiteral("totals.db3"));
+        run(db, sql);
+
+        Design d;
+        d.dataSet = db;
+        d.query = QStringLiteral("select * from t order by region");
+        d.breaks = {{"2", "1"}};
+        d.totals = {{"3", "10", "         0-"}, {"4", "25", "           0.  -"}};
+        d.columns = {{"2", "1", ""}};
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QStringList footings;
+        for (const QString &line : lines(r.out)) {
+            if (line.endsWith(u'*'))
+                footings << line.simplified();
+        }
+        const QString expected = QString::fromUtf8(run(db, ".mode list\n.separator ' '\n"
+                                                           "select region, sum(qty), printf('%.2f', sum(amount)) || ' *'"
+                                                           " from t group by region order by region;\n"
+                                                           "select sum(qty), printf('%.2f', sum(amount)) || ' **' from t;\n"));
+        QStringList want;
+        for (QString line : expected.split(u'\n', Qt::SkipEmptyParts)) {
+            // The edit words print a trailing minus; SQLite a leading one.
+            QStringList words = line.split(u' ');
+            for (QString &w : words) {
+                if (w.startsWith(u'-'))
+                    w = w.mid(1) + u'-';
+                if (w.startsWith(QLatin1String("0.")))
+                    w = w.mid(1);
+            }
+            want << words.join(u' ');
+        }
+        QCOMPARE(footings, want);
+    }
+
+    void csvDataSet()
+    {
+        write(QStringLiteral("people.csv"), "name,city,score\r\n"
+                                            "\"Smith, Jane\",Leeds,12.5\r\n"
+                                            "\"O\"\"Neill\",Bath,7\r\n"
+                                            "Ann,Leeds,-1\r\n"
+                                            "\"Multi\nline\",York,\r\n");
+        Design d;
+        d.dataSet = QStringLiteral("people.csv");
+        d.query = QStringLiteral("select * from people order by city, name");
+        d.breaks = {{"2", "1"}};
+        d.totals = {{"3", "20", "   0. -"}};
+        d.columns = {{"1", "1", ""}, {"2", "13", ""}, {"3", "20", "   0. -"}};
+        const Run r = report(d);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList expected{
+            at({{1, "O\"Neill"}, {13, "Bath"}, {20, "   7.0"}}),
+            at({{13, "Bath"}, {20, "   7.0"}, {28, "*"}}),
+            at({{1, "Ann"}, {13, "Leeds"}, {20, "   1.0-"}}),
+            at({{1, "Smith, Jane"}, {13, "Leeds"}, {20, "  12.5"}}),
+            at({{13, "Leeds"}, {20, "  11.5"}, {28, "*"}}),
+            at({{1, "Multi line"}, {13, "York"}}),
+            at({{13, "York"}, {20, "    .0"}, {28, "*"}}),
+            at({{20, "  18.5"}, {28, "**"}}),
+        };
+        QCOMPARE(r.out, expected.join(u'\n') + u'\n');
+    }
+
+    void htmlEscapesDataValues()
+    {
+        Design d;
+        d.name = QStringLiteral("web");
+        d.query = QStringLiteral("html`select * from sales where id = 6");
+        d.headings = {{"1", "<html><head><title>web</title></head><body ><b>Web</b><pre>"}};
+        d.columns = {{"3", "1", ""}, {"5", "40", " 0.  "}};
+        const QString rpt = write(QStringLiteral("web.rpt"), d.bytes());
+        const Run r = kelvo({rpt});
+        QCOMPARE(r.code, 0);
+        QFile f(m_dir.filePath(QStringLiteral("web.htm")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF<html><head><title>web</title></head><body ><b>Web</b><pre>\n"));
+        const QString html = QString::fromUtf8(bytes);
+        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+        QVERIFY(!html.contains(QStringLiteral("<script>")));
+        QVERIFY(html.endsWith(QStringLiteral("</pre></body></html>\n")));
+
+        // Without heading rows the runtime writes a page of its own.
+        d.headings.clear();
+        d.name = QStringLiteral("A & B");
+        const Run bare = kelvo({QStringLiteral("-o"), QStringLiteral("-"), write(QStringLiteral("web2.rpt"), d.bytes())});
+        QVERIFY(bare.out.contains(QStringLiteral("<title>A &amp; B</title></head><body><pre>")));
+    }
+
+    void outputGoesBesideTheReport()
+    {
+        Design d;
+        d.name = QStringLiteral("../../escape");
+        d.columns = {{"1", "1", "  0"}};
+        const QString rpt = write(QStringLiteral("named.rpt"), d.bytes());
+        QCOMPARE(kelvo({rpt}).code, 0);
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("escape.txt"))));
+        d.name.clear();
+        write(QStringLiteral("unnamed.rpt"), d.bytes());
+        QCOMPARE(kelvo({rpt.left(rpt.lastIndexOf(u'/')) + QStringLiteral("/unnamed.rpt")}).code, 0);
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("unnamed.txt"))));
+    }
+
+    void startedWithoutTerminalOpensTheResult()
+    {
+        Design d;
+        d.name = QStringLiteral("shown");
+        d.columns = {{"1", "1", "  0"}};
+        FakeLauncher launcher;
+        QCOMPARE(kelvo({write(QStringLiteral("shown.rpt"), d.bytes())}, &launcher).code, 0);
+        QCOMPARE(launcher.opened, QStringList{m_dir.filePath(QStringLiteral("shown.txt"))});
+
+        d.query = QStringLiteral("select * from nowhere");
+        launcher.opened.clear();
+        QCOMPARE(kelvo({write(QStringLiteral("broken.rpt"), d.bytes())}, &launcher).code, 3);
+        QCOMPARE(launcher.opened.size(), 1);
+        QFile page(launcher.opened.first());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("no such table: nowhere"));
+        page.remove();
+
+        // With options, the caller reads the terminal: nothing is opened.
+        launcher.opened.clear();
+        kelvo({QStringLiteral("--check"), m_dir.filePath(QStringLiteral("shown.rpt"))}, &launcher);
+        QVERIFY(launcher.opened.isEmpty());
+    }
+
+    void checkValidatesWithoutWriting()
+    {
+        Design d;
+        d.name = QStringLiteral("checked");
+        d.breaks = {{"2", "1"}};
+        d.columns = {{"1", "1", "  0"}, {"4", "55", "     0.  "}};
+        Run r = kelvo({QStringLiteral("--check"), write(QStringLiteral("checked.rpt"), d.bytes())});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("column row 2 (field 4) runs to position 63, past the line width 60")));
+        d.columns = {{"1", "1", "  0"}, {"4", "3", "   0"}};
+        r = kelvo({QStringLiteral("--check"), write(QStringLiteral("checked.rpt"), d.bytes())});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("overlap")));
+        d.columns = {{"1", "1", "  0"}, {"4", "5", "   0"}};
+        r = kelvo({QStringLiteral("--check"), write(QStringLiteral("checked.rpt"), d.bytes())});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("the design fits the data (6 rows)")));
+        d.query = QStringLiteral("select * from sales order by rep");
+        d.breaks = {{"2", "1"}};
+        r = kelvo({QStringLiteral("--check"), write(QStringLiteral("checked.rpt"), d.bytes())});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(QStringLiteral("not sorted by break field 2 (region)")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("checked.txt"))));
+    }
+
+    void unsortedDataWarnsAndStillPrints()
+    {
+        Design d;
+        d.query = QStringLiteral("select * from sales order by id");
+        d.breaks = {{"3", "1"}};
+        d.columns = {{"1", "1", "  0"}};
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("warning:")) && r.err.contains(QStringLiteral("row 6")), qPrintable(r.err));
+    }
+
+    void sourceDateEpoch()
+    {
+        QCOMPARE(reportDateTime("1796774400", QDateTime()).date(), QDate(2026, 12, 9));
+        const QDateTime clock(QDate(2026, 1, 2), QTime(3, 4));
+        QCOMPARE(reportDateTime("", clock), clock);
+        QCOMPARE(reportDateTime("soon", clock), clock);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKelvo)
+#include "tst_kelvo.moc"
