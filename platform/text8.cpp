@@ -55,6 +55,8 @@ int validSequence(const unsigned char *data, qsizetype size, qsizetype i, char32
 
 QString Text8::decode(const QByteArray &bytes)
 {
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
     QString out;
     out.reserve(bytes.size());
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
@@ -85,6 +87,15 @@ QString Text8::decode(const QByteArray &bytes)
 
 QByteArray Text8::encode(const QString &text)
 {
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c.isSurrogate()) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toUtf8();
     QByteArray out;
     out.reserve(text.size());
     const qsizetype size = text.size();

@@ -1,33 +1,42 @@
 #include "runtime/decimaltext.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <vector>
 
-bool DecimalText::parse(QStringView text, DecimalText &out)
+void DecimalText::appendDigit(char d)
+{
+    if (m_len == 0 && d == '0') {
+        --m_intLen; // a leading zero moves the point, it is not a significant digit
+        return;
+    }
+    if (m_len < MaxDigits)
+        m_digits[m_len++] = d;
+}
+
+bool DecimalText::parse(const char *text, qsizetype n, DecimalText &out)
 {
     qsizetype i = 0;
-    qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
+    while (i < n && text[i] == ' ')
         ++i;
-    while (n > i && text[n - 1] == u' ')
+    while (n > i && text[n - 1] == ' ')
         --n;
     DecimalText d;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        d.m_negative = text[i] == u'-';
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        d.m_negative = text[i] == '-';
         ++i;
     }
-    QByteArray digits;
-    int intLen = 0;
+    int intDigits = 0;
     bool any = false;
     bool seenPoint = false;
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
             any = true;
-            digits.append(char(c));
             if (!seenPoint)
-                ++intLen;
-        } else if (c == u'.' && !seenPoint) {
+                ++intDigits;
+            d.appendDigit(c);
+        } else if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else {
             break;
@@ -35,98 +44,116 @@ bool DecimalText::parse(QStringView text, DecimalText &out)
     }
     if (!any)
         return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    // appendDigit counted skipped leading zeros into m_intLen as negatives; add the digits before
+    // the point to get the position of the point relative to the first significant digit.
+    d.m_intLen += intDigits;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool expNegative = false;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            expNegative = text[i] == u'-';
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
             ++i;
         }
         int exponent = 0;
         bool expAny = false;
-        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
             expAny = true;
             if (exponent < 100000)
-                exponent = exponent * 10 + (text[i].unicode() - u'0');
+                exponent = exponent * 10 + (text[i] - '0');
         }
         if (!expAny)
             return false;
-        intLen += expNegative ? -exponent : exponent;
+        d.m_intLen += expNegative ? -exponent : exponent;
     }
     if (i != n)
         return false;
-    qsizetype lead = 0;
-    while (lead < digits.size() && digits.at(lead) == '0')
-        ++lead;
-    d.m_digits = digits.mid(lead);
-    d.m_intLen = intLen - int(lead);
+    if (d.m_len == 0)
+        d.m_intLen = 0;
     out = d;
     return true;
 }
 
+bool DecimalText::parse(QStringView text, DecimalText &out)
+{
+    std::vector<char> ascii(size_t(text.size()));
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        ascii[size_t(k)] = c < 128 ? char(c) : '\x01';
+    }
+    return parse(ascii.data(), text.size(), out);
+}
+
 DecimalText DecimalText::fromInteger(qint64 value)
 {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
     DecimalText d;
-    d.m_negative = value < 0;
-    const quint64 magnitude = d.m_negative ? quint64(0) - quint64(value) : quint64(value);
-    d.m_digits = magnitude == 0 ? QByteArray() : QByteArray::number(magnitude);
-    d.m_intLen = int(d.m_digits.size());
+    parse(buf, r.ptr - buf, d);
     return d;
 }
 
 DecimalText DecimalText::fromDouble(double value)
 {
-    if (!std::isfinite(value))
-        return fromInteger(0);
-    char buf[40];
-    for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value)
-            break;
-    }
     DecimalText d;
-    parse(QString::fromLatin1(buf), d);
+    if (!std::isfinite(value))
+        return d;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    parse(buf, r.ptr - buf, d);
     return d;
+}
+
+int DecimalText::scaledDigits(int decimals, char *out) const
+{
+    if (m_len == 0)
+        return 0;
+    const int keep = m_intLen + decimals;
+    if (keep >= ScaledCapacity)
+        return keep + 1;
+    if (keep <= 0)
+        return (keep == 0 && m_digits[0] >= '5') ? (out[0] = '1', 1) : 0;
+    if (keep >= m_len) {
+        std::copy(m_digits, m_digits + m_len, out);
+        std::fill(out + m_len, out + keep, '0');
+        return keep;
+    }
+    std::copy(m_digits, m_digits + keep, out);
+    if (m_digits[keep] >= '5') {
+        int k = keep - 1;
+        while (k >= 0 && out[k] == '9')
+            out[k--] = '0';
+        if (k < 0) {
+            std::copy_backward(out, out + keep, out + keep + 1);
+            out[0] = '1';
+            return keep + 1;
+        }
+        ++out[k];
+    }
+    return keep;
 }
 
 QByteArray DecimalText::scaledDigits(int decimals) const
 {
-    if (m_digits.isEmpty())
-        return {};
-    const qsizetype keep = qsizetype(m_intLen) + decimals;
-    if (keep <= 0)
-        return (keep == 0 && m_digits.at(0) >= '5') ? QByteArray("1") : QByteArray();
-    if (keep >= m_digits.size())
-        return m_digits + QByteArray(keep - m_digits.size(), '0');
-    QByteArray result = m_digits.left(keep);
-    if (m_digits.at(keep) >= '5') {
-        qsizetype k = result.size() - 1;
-        while (k >= 0 && result.at(k) == '9') {
-            result[k] = '0';
-            --k;
-        }
-        if (k < 0)
-            result.prepend('1');
-        else
-            result[k] = char(result.at(k) + 1);
-    }
-    qsizetype lead = 0;
-    while (lead < result.size() && result.at(lead) == '0')
-        ++lead;
-    return result.mid(lead);
+    QByteArray out(ScaledCapacity, '\0');
+    const int n = scaledDigits(decimals, out.data());
+    if (n > ScaledCapacity)
+        return QByteArray(n, '9');
+    out.truncate(n);
+    return out;
 }
 
 QString DecimalText::toString() const
 {
-    if (m_digits.isEmpty())
+    if (m_len == 0)
         return QStringLiteral("0");
+    const QByteArray digits(m_digits, m_len);
     QByteArray s;
     if (m_intLen <= 0)
-        s = "0." + QByteArray(-m_intLen, '0') + m_digits;
-    else if (m_intLen >= m_digits.size())
-        s = m_digits + QByteArray(m_intLen - m_digits.size(), '0');
+        s = "0." + QByteArray(-m_intLen, '0') + digits;
+    else if (m_intLen >= m_len)
+        s = digits + QByteArray(m_intLen - m_len, '0');
     else
-        s = m_digits.left(m_intLen) + '.' + m_digits.mid(m_intLen);
+        s = digits.left(m_intLen) + '.' + digits.mid(m_intLen);
     if (m_negative)
         s.prepend('-');
     return QString::fromLatin1(s);

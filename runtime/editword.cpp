@@ -44,23 +44,36 @@ EditWord::EditWord(const QString &word)
 
 QString EditWord::format(const DecimalText &number) const
 {
-    const QByteArray scaled = number.scaledDigits(m_decimals);
-    const int n = int(m_digitPositions.size());
-    if (scaled.size() > n)
-        return QString(m_word.size(), u'#');
-    const QByteArray digits = QByteArray(n - scaled.size(), '0') + scaled;
-    const bool negative = number.isNegative() && !scaled.isEmpty();
-    const QChar fill = m_asteriskFill ? QChar(u'*') : QChar(u' ');
-
     QString out(m_word.size(), u' ');
+    formatInto(out.data(), number);
+    return out;
+}
+
+void EditWord::formatInto(QChar *out, const DecimalText &number) const
+{
+    const int width = int(m_word.size());
+    const int n = int(m_digitPositions.size());
+    char scaled[DecimalText::ScaledCapacity];
+    const int count = number.scaledDigits(m_decimals, scaled);
+    if (count > n) {
+        std::fill(out, out + width, QChar(u'#'));
+        return;
+    }
+    const bool negative = number.isNegative() && count > 0;
+    const QChar fill = m_asteriskFill ? QChar(u'*') : QChar(u' ');
+    const QChar *word = m_word.constData();
+
     bool significant = false;
     int firstPrinted = -1;
     int k = 0;
     for (int i = 0; i < m_bodyEnd; ++i) {
-        const QChar c = m_word[i];
+        const QChar c = word[i];
         const bool isDigit = k < n && m_digitPositions[k] == i;
         if (isDigit) {
-            const char d = digits.at(k++);
+            // Digits stand right-aligned over the digit positions, zeros in front.
+            const int fromEnd = n - k;
+            const char d = fromEnd > count ? '0' : scaled[count - fromEnd];
+            ++k;
             if (!significant && d != '0')
                 significant = true;
             out[i] = significant ? QChar(QLatin1Char(d)) : fill;
@@ -84,10 +97,9 @@ QString EditWord::format(const DecimalText &number) const
             out[at] = u'$';
     }
     for (int i = m_bodyEnd; i < m_statusEnd; ++i)
-        out[i] = negative ? (m_word[i] == u'&' ? QChar(u' ') : m_word[i]) : QChar(u' ');
-    for (int i = m_statusEnd; i < int(m_word.size()); ++i)
-        out[i] = m_word[i] == u'&' ? QChar(u' ') : m_word[i];
-    return out;
+        out[i] = negative ? (word[i] == u'&' ? QChar(u' ') : word[i]) : QChar(u' ');
+    for (int i = m_statusEnd; i < width; ++i)
+        out[i] = word[i] == u'&' ? QChar(u' ') : word[i];
 }
 
 QString EditWord::formatText(const QString &text) const

@@ -24,6 +24,8 @@ public:
 
     /// The number edited; "#" across the width when it has more digits than the word has room for.
     QString format(const DecimalText &number) const;
+    /// The same, written over width() characters at out.
+    void formatInto(QChar *out, const DecimalText &number) const;
     /// A text that is not a number: left-aligned in the word's width, cut at its end.
     QString formatText(const QString &text) const;
     /// NULL: blanks across the width.

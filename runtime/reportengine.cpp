@@ -52,6 +52,22 @@ struct Cell
         return type == SQLITE_NULL ? 0 : isNumber() ? 1 : type == SQLITE_TEXT ? 2 : 3;
     }
 
+    /// Compares the statement's value with this one without copying it.
+    int compareWith(sqlite3_stmt *stmt, int col) const
+    {
+        Cell probe;
+        probe.type = sqlite3_column_type(stmt, col);
+        if (probe.type == SQLITE_INTEGER)
+            probe.i = sqlite3_column_int64(stmt, col);
+        else if (probe.type == SQLITE_FLOAT)
+            probe.d = sqlite3_column_double(stmt, col);
+        else if (probe.type != SQLITE_NULL) {
+            const char *data = reinterpret_cast<const char *>(sqlite3_column_blob(stmt, col));
+            probe.text = QByteArray::fromRawData(data ? data : "", sqlite3_column_bytes(stmt, col));
+        }
+        return compare(probe, *this);
+    }
+
     static int compare(const Cell &a, const Cell &b)
     {
         if (a.rank() != b.rank())
@@ -110,35 +126,58 @@ struct Cell
     }
 };
 
-/// A running total: integers summed exactly, reals with Neumaier's compensated summation.
-class Sum
+/// One value read for the totals: a whole number, a real, or nothing to add.
+struct Addend
 {
-public:
-    void add(sqlite3_stmt *stmt, int col)
+    enum Kind { None, Integer, Real } kind = None;
+    qint64 i = 0;
+    double d = 0;
+
+    static Addend read(sqlite3_stmt *stmt, int col)
     {
+        Addend a;
         switch (sqlite3_column_type(stmt, col)) {
         case SQLITE_INTEGER:
-            addInteger(sqlite3_column_int64(stmt, col));
+            a.kind = Integer;
+            a.i = sqlite3_column_int64(stmt, col);
             break;
         case SQLITE_FLOAT:
-            addReal(sqlite3_column_double(stmt, col));
+            a.kind = Real;
+            a.d = sqlite3_column_double(stmt, col);
             break;
         case SQLITE_TEXT: {
-            const QString t = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)));
+            // A number held as text counts; other text adds nothing.
+            const QByteArray t = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                            sqlite3_column_bytes(stmt, col))
+                                     .trimmed();
             bool ok = false;
-            const qint64 i = t.trimmed().toLongLong(&ok);
+            a.i = t.toLongLong(&ok);
             if (ok) {
-                addInteger(i);
+                a.kind = Integer;
                 break;
             }
-            const double d = t.trimmed().toDouble(&ok);
-            if (ok)
-                addReal(d);
+            a.d = t.toDouble(&ok);
+            if (ok && std::isfinite(a.d))
+                a.kind = Real;
             break;
         }
         default:
             break;
         }
+        return a;
+    }
+};
+
+/// A running total: integers summed exactly, reals with Neumaier's compensated summation.
+class Sum
+{
+public:
+    void add(const Addend &a)
+    {
+        if (a.kind == Addend::Integer)
+            addInteger(a.i);
+        else if (a.kind == Addend::Real)
+            addReal(a.d);
     }
 
     DecimalText value() const
@@ -209,7 +248,8 @@ public:
         if (!m_open)
             startPage();
         if (m_spec.html)
-            m_out.write("</pre></body></html>\n");
+            write("</pre></body></html>\n");
+        flush();
     }
 
 private:
@@ -260,20 +300,20 @@ private:
     void startHtml()
     {
         // A byte order mark tells browsers the page is UTF-8; the designer's markup names no charset.
-        m_out.write("\xEF\xBB\xBF");
+        write("\xEF\xBB\xBF");
         if (m_spec.headings.isEmpty()) {
             const QString title = m_spec.reportName.toHtmlEscaped();
-            m_out.write(Text8::encode(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
-                                      + QStringLiteral("</title></head><body><pre>\n")));
+            write(Text8::encode(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
+                                + QStringLiteral("</title></head><body><pre>\n")));
             return;
         }
         // The heading lines carry the designer's markup: they are written as they are.
         for (const ReportSpec::Heading &h : m_spec.headings) {
-            m_out.write(Text8::encode(h.text));
-            m_out.write("\n");
+            write(Text8::encode(h.text));
+            write("\n");
         }
         if (!m_spec.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
-            m_out.write("<pre>\n");
+            write("<pre>\n");
     }
 
 public:
@@ -291,15 +331,43 @@ public:
     }
 
 private:
+    void write(const QByteArray &bytes)
+    {
+        m_buffer += bytes;
+        if (m_buffer.size() >= 64 * 1024)
+            flush();
+    }
+    void flush()
+    {
+        m_out.write(m_buffer);
+        m_buffer.clear();
+    }
+
     void emitLine(const QString &line)
     {
         qsizetype end = line.size();
         while (end > 0 && line[end - 1] == u' ')
             --end;
-        const QString trimmed = line.left(end);
-        m_out.write(Text8::encode(m_spec.html ? trimmed.toHtmlEscaped() : trimmed));
-        m_out.write("\n");
         ++m_used;
+        const QChar *c = line.constData();
+        bool ascii = !m_spec.html;
+        for (qsizetype k = 0; ascii && k < end; ++k)
+            ascii = c[k].unicode() < 0x80;
+        if (ascii) {
+            // The common case: copy the line byte for byte.
+            const qsizetype at = m_buffer.size();
+            m_buffer.resize(at + end + 1);
+            char *out = m_buffer.data() + at;
+            for (qsizetype k = 0; k < end; ++k)
+                out[k] = char(c[k].unicode());
+            out[end] = '\n';
+            if (m_buffer.size() >= 64 * 1024)
+                flush();
+            return;
+        }
+        const QString trimmed = line.left(end);
+        write(Text8::encode(m_spec.html ? trimmed.toHtmlEscaped() : trimmed));
+        write("\n");
     }
 
     const ReportSpec &m_spec;
@@ -312,6 +380,87 @@ private:
     int m_used = 0;
     int m_bodyOnPage = 0;
     int m_pending = 0;
+    QByteArray m_buffer;
+};
+
+/// Writes one result value onto the line at its column: edited when the column has an edit word,
+/// else as SQLite's text form. Works without allocating for plain numbers and ASCII text.
+class ValuePlacer
+{
+public:
+    explicit ValuePlacer(int maxWidth)
+        : m_scratch(size_t(std::max(maxWidth, 1)))
+    {
+    }
+
+    void place(QString &line, const ReportSpec::Column &c, sqlite3_stmt *stmt)
+    {
+        const int col = c.resultCol;
+        const int type = sqlite3_column_type(stmt, col);
+        if (type == SQLITE_NULL)
+            return; // blanks, as the line already holds
+        if (c.edit.isEmpty()) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+            putBytes(line, c.start, text, sqlite3_column_bytes(stmt, col), -1);
+            return;
+        }
+        DecimalText number;
+        bool isNumber = true;
+        if (type == SQLITE_INTEGER) {
+            number = DecimalText::fromInteger(sqlite3_column_int64(stmt, col));
+        } else if (type == SQLITE_FLOAT) {
+            number = DecimalText::fromDouble(sqlite3_column_double(stmt, col));
+        } else {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+            const int size = sqlite3_column_bytes(stmt, col);
+            isNumber = DecimalText::parse(text, size, number);
+            if (!isNumber) {
+                putBytes(line, c.start, text, size, c.edit.width());
+                return;
+            }
+        }
+        const int width = c.edit.width();
+        c.edit.formatInto(m_scratch.data(), number);
+        putChars(line, c.start, m_scratch.data(), width);
+    }
+
+    static void putChars(QString &line, int at, const QChar *chars, qsizetype n)
+    {
+        if (at < 0 || at >= line.size())
+            return;
+        n = std::min(n, line.size() - at);
+        QChar *out = line.data() + at;
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = chars[k].unicode() < 0x20 || chars[k].unicode() == 0x7F ? QChar(u' ') : chars[k];
+    }
+
+private:
+    // UTF-8 bytes onto the line, at most limit characters (all of them when limit < 0).
+    static void putBytes(QString &line, int at, const char *bytes, int size, int limit)
+    {
+        bool ascii = true;
+        for (int k = 0; ascii && k < size; ++k)
+            ascii = static_cast<unsigned char>(bytes[k]) < 0x80;
+        if (!ascii) {
+            QString text = Text8::decode(QByteArray(bytes, size));
+            if (limit >= 0)
+                text.truncate(limit);
+            putChars(line, at, text.constData(), text.size());
+            return;
+        }
+        if (at < 0 || at >= line.size())
+            return;
+        qsizetype n = std::min<qsizetype>(size, line.size() - at);
+        if (limit >= 0)
+            n = std::min<qsizetype>(n, limit);
+        QChar *out = line.data() + at;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t ch = static_cast<unsigned char>(bytes[k]);
+            out[k] = ch < 0x20 || ch == 0x7F ? QChar(u' ') : QChar(ch);
+        }
+    }
+
+    std::vector<QChar> m_scratch;
 };
 
 QString joinedColumns(sqlite3_stmt *stmt)
@@ -445,12 +594,15 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     // sums[level][total]: levels 0..B-1 are the breaks, level B the grand total.
     std::vector<std::vector<Sum>> sums(size_t(B) + 1, std::vector<Sum>(size_t(T)));
     std::vector<Cell> previous = std::vector<Cell>(size_t(B));
-    std::vector<Cell> current = std::vector<Cell>(size_t(B));
     std::vector<int> direction(size_t(B), 0);
     std::vector<bool> warned(size_t(B), false);
 
     QString line(m_spec.lineWidth, u' ');
-    auto clearLine = [&] { line.fill(u' ', m_spec.lineWidth); };
+    auto clearLine = [&] { std::fill(line.data(), line.data() + line.size(), QChar(u' ')); };
+    int widest = 1;
+    for (const ReportSpec::Column &c : m_spec.columns)
+        widest = std::max(widest, c.edit.width());
+    ValuePlacer placer(widest);
 
     // A footing line: the group's totals, its break value, and one asterisk per level.
     auto footingLine = [&](int stars, const std::vector<Sum> &groupSums, int breakLevel, const Cell *breakValue) {
@@ -489,12 +641,10 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ++result.rows;
-        for (int k = 0; k < B; ++k)
-            current[size_t(k)] = Cell::read(stmt, m_spec.breaks.at(k).resultCol);
+        int changed = 0; // the highest level whose value changed, from 1
         if (result.rows > 1 && B > 0) {
-            int changed = 0; // the highest level whose value changed, from 1
             for (int k = B - 1; k >= 0; --k) {
-                const int order = Cell::compare(current[size_t(k)], previous[size_t(k)]);
+                const int order = previous[size_t(k)].compareWith(stmt, m_spec.breaks.at(k).resultCol);
                 if (order == 0)
                     continue;
                 changed = k + 1;
@@ -514,20 +664,23 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
                 }
             }
         }
-        std::swap(previous, current);
+        if (result.rows == 1 || changed > 0) {
+            for (int k = 0; k < (result.rows == 1 ? B : changed); ++k)
+                previous[size_t(k)] = Cell::read(stmt, m_spec.breaks.at(k).resultCol);
+        }
         if (m_progressEvery > 0 && m_progress && result.rows % m_progressEvery == 0)
             m_progress(result.rows);
         if (m_checkOnly)
             continue;
 
         for (int t = 0; t < T; ++t) {
-            const int col = m_spec.totals.at(t).resultCol;
+            const Addend a = Addend::read(stmt, m_spec.totals.at(t).resultCol);
             for (int level = 0; level <= B; ++level)
-                sums[size_t(level)][size_t(t)].add(stmt, col);
+                sums[size_t(level)][size_t(t)].add(a);
         }
         clearLine();
         for (const ReportSpec::Column &c : m_spec.columns)
-            PageWriter::place(line, c.start, Cell::read(stmt, c.resultCol).edited(c.edit));
+            placer.place(line, c, stmt);
         pages.body(line, m_spec.detailBlanks);
     }
     if (rc != SQLITE_DONE) {
