@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSystemTrayIcon>
+#include <QWidget>
 #include <QUrl>
 
 void QtMessagePort::showMessage(const QString &text)
@@ -39,4 +41,37 @@ bool QtLauncherPort::startDetached(const QString &program, const QStringList &ar
 bool QtLauncherPort::ShellOpen(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QtTrayPort::~QtTrayPort()
+{
+    remove();
+}
+
+void QtTrayPort::add(const QString &tip, QWidget *window)
+{
+    remove();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_icon = new QSystemTrayIcon(window->windowIcon());
+    m_icon->setToolTip(tip);
+    QPointer<QWidget> target(window);
+    QObject::connect(m_icon, &QSystemTrayIcon::activated, m_icon, [target](QSystemTrayIcon::ActivationReason reason) {
+        if (!target)
+            return;
+        if (reason == QSystemTrayIcon::DoubleClick)
+            target->show();
+        else if (reason == QSystemTrayIcon::Context)
+            target->activateWindow();
+    });
+    m_icon->show();
+}
+
+void QtTrayPort::remove()
+{
+    if (m_icon) {
+        m_icon->hide();
+        delete m_icon;
+        m_icon = nullptr;
+    }
 }

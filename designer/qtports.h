@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "designer/ports_qt.h"
 #include "platform/ports.h"
 
 class QWidget;
@@ -20,6 +21,7 @@ public:
         : m_owner(owner)
     {
     }
+    void setOwner(QWidget *owner) { m_owner = owner; }
     void showMessage(const QString &text) override;
 
 private:
@@ -34,6 +36,7 @@ public:
         : m_owner(owner)
     {
     }
+    void setOwner(QWidget *owner) { m_owner = owner; }
     QString getOpenFileName(const QList<FileFilter> &filters) override;
     QString getSaveFileName(const QList<FileFilter> &filters) override;
 
@@ -47,6 +50,20 @@ class QtLauncherPort final : public LauncherPort
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
     bool ShellOpen(const QString &path) override;
+};
+
+class QSystemTrayIcon;
+
+/// The notification-area icon of the toolkit.
+class QtTrayPort final : public TrayPort
+{
+public:
+    ~QtTrayPort() override;
+    void add(const QString &tip, QWidget *window) override;
+    void remove() override;
+
+private:
+    QSystemTrayIcon *m_icon = nullptr;
 };
 
 /// The file dialog filter text for a type list ("*.*" means every file).

@@ -1,0 +1,619 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "designer/entrybox.h"
+#include "designer/kelvowindow.h"
+#include "designer/picturebox.h"
+#include "designer/twips.h"
+#include "fakes/fakeports.h"
+#include "fakes/fakewindowports.h"
+#include "fakes/sqlitefixture.h"
+
+namespace {
+
+/// A designer window with recording stand-ins for everything outside it.
+struct Rig
+{
+    Rig()
+    {
+        ports.messages = &messages;
+        ports.dialogs = &dialogs;
+        ports.clock = &clock;
+        ports.launcher = &launcher;
+        ports.tray = &tray;
+        ports.workDir = work.path();
+        window = std::make_unique<Kelvo>(ports);
+        window->setEndProgram([this] { ++ended; });
+    }
+
+    void start()
+    {
+        window->load();
+        QApplication::setActiveWindow(window.get());
+        tick();
+    }
+
+    /// The clock moves on a second and ticks.
+    void tick()
+    {
+        clock.time = clock.time.addSecs(1);
+        window->clockTick();
+    }
+
+    template<typename T = EntryBox>
+    T *find(const QString &name) const
+    {
+        T *w = window->findChild<T *>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+
+    /// Types text into a box and commits it with Enter (or Tab).
+    void enter(const QString &box, const QString &text, Qt::Key key = Qt::Key_Return)
+    {
+        EntryBox *b = find(box);
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, key);
+    }
+
+    QString focused() const
+    {
+        QWidget *w = window->focusWidget();
+        if (w && qobject_cast<QLineEdit *>(w) && qobject_cast<PickerBox *>(w->parentWidget()))
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    QTemporaryDir work;
+    FakeMessages messages;
+    FakeDialogs dialogs;
+    FakeClock clock;
+    FakeLauncher launcher;
+    FakeTray tray;
+    KelvoPorts ports;
+    std::unique_ptr<Kelvo> window;
+    int ended = 0;
+};
+
+QColor background(QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class TestKelvoWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp()
+    {
+        Rig rig;
+        QCOMPARE(rig.window->height(), Twips::px(2220));
+        QCOMPARE(rig.window->width(), Twips::px(10215));
+        rig.window->load();
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("kVdate"))->text(), QStringLiteral("12/12/2026"));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("kVtime"))->text(), QStringLiteral("14:05:37"));
+        QCOMPARE(rig.window->ScrnHeight(), 2500);
+        QCOMPARE(rig.window->height(), Twips::px(2220)); // the height follows at the first tick
+        rig.tick();
+        QCOMPARE(rig.window->height(), Twips::px(2500));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("kVdate"))->text(), QStringLiteral("Dec 12, 2026"));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("kVtime"))->text(), QStringLiteral("14:05:38"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtRptName"));
+        QCOMPARE(rig.window->CurPnl(), 0);
+        QCOMPARE(rig.find<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+        QVERIFY(rig.window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void menusAndCaptions()
+    {
+        Rig rig;
+        QCOMPARE(rig.action("newkV")->isVisible(), false);
+        QCOMPARE(rig.action("newkV")->isEnabled(), false);
+        QCOMPARE(rig.action("prePrn")->isVisible(), false);
+        QCOMPARE(rig.action("postPrn")->isEnabled(), false);
+        QCOMPARE(rig.action("ses")->text(), QStringLiteral("Save Report Specification"));
+        QCOMPARE(rig.action("mTotEd")->text(), QStringLiteral("Report Totals Information"));
+        auto *title = rig.window->findChild<QMenu *>(QStringLiteral("dum1"));
+        QVERIFY(!title->isEnabled());
+        QCOMPARE(title->property("caption").toString(),
+                 QString(54, u' ') + QStringLiteral("Orlo Columnar Report Generator") + QString(62, u' '));
+        auto *tabs = rig.find<QTabWidget>(QStringLiteral("SSTab1"));
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        QCOMPARE(captions, (QStringList{"Report Headings", "Sub-Total Levels", "Totals", "Report Columns", "Run SQL Query"}));
+        QCOMPARE(rig.find(QStringLiteral("txtPgStart"))->text(), QStringLiteral("1"));
+        QVERIFY(!rig.find(QStringLiteral("TxtNoCols"))->isEnabled());
+        QCOMPARE(rig.find(QStringLiteral("TxtRptName"))->maxLength(), 32);
+        QCOMPARE(rig.find(QStringLiteral("TxtColPos_0"))->maxLength(), 4);
+        // The command panels lie below the expanded window.
+        QVERIFY(rig.find<PictureBox>(QStringLiteral("picOuter_4"))->y() > Twips::px(5700));
+    }
+
+    void panelSwitching_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("barTop");
+        QTest::newRow("headings") << "mRptEd" << 1 << 0 << 3460;
+        QTest::newRow("columns") << "mColEd" << 2 << 3 << 3460;
+        QTest::newRow("breaks") << "mBrkEd" << 0 << 1 << 3190;
+        QTest::newRow("totals") << "mTotEd" << 3 << 2 << 3200;
+    }
+    void panelSwitching()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, panel);
+        QFETCH(int, tab);
+        QFETCH(int, barTop);
+        Rig rig;
+        rig.start();
+        rig.action(item.toLatin1().constData())->trigger();
+        QCOMPARE(rig.window->CurPnl(), panel);
+        QCOMPARE(rig.find<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex(), tab);
+        QCOMPARE(rig.find<QScrollBar>(QStringLiteral("VBar"))->y(), Twips::px(barTop));
+        QCOMPARE(rig.window->height(), Twips::px(2500)); // not yet
+        rig.window->clockTick();                          // the same second: only the date
+        QCOMPARE(rig.window->height(), Twips::px(2500));
+        rig.tick();
+        QCOMPARE(rig.window->height(), Twips::px(5700));
+        rig.action("mCondense")->trigger();
+        QCOMPARE(rig.window->height(), Twips::px(5700));
+        rig.tick();
+        QCOMPARE(rig.window->height(), Twips::px(2500));
+        QCOMPARE(rig.window->CurPnl(), panel); // condensing keeps the panel
+    }
+
+    void scrollingMovesOnlyTheCurrentPanel()
+    {
+        Rig rig;
+        rig.start();
+        auto *bar = rig.find<QScrollBar>(QStringLiteral("VBar"));
+        rig.window->showPanel(Kelvo::HeadingsPanel);
+        bar->setValue(1000);
+        QCOMPARE(rig.window->inner(1)->y(), -Twips::px(1000));
+        rig.window->showPanel(Kelvo::ColumnsPanel);
+        QCOMPARE(rig.window->inner(1)->y(), -Twips::px(1000));
+        QCOMPARE(rig.window->inner(2)->y(), 0);
+        QCOMPARE(bar->value(), 1000);
+        bar->setValue(1200);
+        QCOMPARE(rig.window->inner(2)->y(), -Twips::px(1200));
+        QCOMPARE(rig.window->inner(1)->y(), -Twips::px(1000));
+        // A tab click changes no panel: the scroll bar still moves the columns.
+        rig.find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        bar->setValue(32767);
+        QCOMPARE(rig.window->inner(2)->y(), -Twips::px(32767));
+    }
+
+    void headingCompletion()
+    {
+        Rig rig;
+        rig.start();
+        rig.enter(QStringLiteral("TxtHeading_0"), QStringLiteral("Sales"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHdSpace_0"));
+        rig.enter(QStringLiteral("TxtHdSpace_0"), QStringLiteral("2"), Qt::Key_Tab);
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHdPos_0"));
+        rig.enter(QStringLiteral("TxtHdPos_0"), QStringLiteral("1"));
+        QCOMPARE(rig.window->counter(RowKind::Heading), 1);
+        QCOMPARE(rig.find(QStringLiteral("TxtNoHds"))->text(), QStringLiteral("1"));
+        QCOMPARE(rig.window->def().NoHds, QStringLiteral("1"));
+        QCOMPARE(rig.window->def().Heading[0], QStringLiteral("Sales"));
+        QCOMPARE(rig.window->def().HdSpace[0], QStringLiteral("2"));
+        QCOMPARE(rig.window->rowCount(RowKind::Heading), 2);
+        const Kelvo::Row &row1 = rig.window->row(RowKind::Heading, 1);
+        QCOMPARE(row1.frame->y(), Twips::px(500));
+        QCOMPARE(row1.frame->height(), Twips::px(400));
+        for (EntryBox *field : row1.fields)
+            QVERIFY(field->text().isEmpty());
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHeading_1"));
+
+        // Rows 0 to 2, then row 0 completed again: row 3 at 1500, focus under row 0.
+        rig.enter(QStringLiteral("TxtHeading_1"), QStringLiteral("Second"));
+        rig.enter(QStringLiteral("TxtHdSpace_1"), QString());
+        rig.enter(QStringLiteral("TxtHdPos_1"), QStringLiteral("1"));
+        QCOMPARE(rig.window->counter(RowKind::Heading), 2);
+        QTest::keyClick(rig.find(QStringLiteral("TxtHdPos_0")), Qt::Key_Return);
+        QCOMPARE(rig.window->counter(RowKind::Heading), 3);
+        QCOMPARE(rig.window->row(RowKind::Heading, 3).frame->y(), Twips::px(1500));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHeading_1"));
+        QCOMPARE(rig.find(QStringLiteral("TxtHeading_1"))->text(), QStringLiteral("Second"));
+    }
+
+    void headingRowRules()
+    {
+        Rig rig;
+        rig.start();
+        rig.enter(QStringLiteral("TxtHeading_0"), QString()); // empty: focus stays, nothing stored
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHeading_0"));
+        rig.enter(QStringLiteral("TxtHdPos_0"), QStringLiteral("5")); // no heading text yet
+        QCOMPARE(rig.find(QStringLiteral("TxtHdPos_0"))->text(), QString());
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHeading_0"));
+        rig.find(QStringLiteral("TxtHeading_0"))->setText(QStringLiteral("T"));
+        rig.enter(QStringLiteral("TxtHdPos_0"), QString()); // empty position: focus stays
+        QCOMPARE(rig.focused(), QStringLiteral("TxtHdPos_0"));
+        QCOMPARE(rig.window->counter(RowKind::Heading), 0);
+        QVERIFY(rig.messages.shown.isEmpty());
+    }
+
+    void innerBoxGrowsFromRowFour()
+    {
+        Rig rig;
+        for (int i = 1; i <= 3; ++i)
+            rig.window->NewBrkFrm(i);
+        QCOMPARE(rig.window->innerHeightTwips(0), 8340);
+        rig.window->NewBrkFrm(4);
+        QCOMPARE(rig.window->innerHeightTwips(0), 8840);
+        QCOMPARE(rig.window->inner(0)->height(), Twips::px(8840));
+        rig.window->NewBrkFrm(4); // every such call grows it
+        QCOMPARE(rig.window->innerHeightTwips(0), 9340);
+        QCOMPARE(rig.window->rowCount(RowKind::Break), 5);
+        QCOMPARE(rig.window->counter(RowKind::Break), 0); // creators leave the counters alone
+    }
+
+    void namesFromTheDataSet()
+    {
+        Rig rig;
+        const QString db = rig.work.filePath(QStringLiteral("shop.db3"));
+        SqliteFixture::run(db, "CREATE TABLE sales ( id INTEGER, item TEXT, qty INTEGER, price NUMERIC );\n");
+        rig.start();
+        rig.dialogs.openAnswers << db;
+        QTest::mouseClick(rig.find<QLabel>(QStringLiteral("GetFile_1")), Qt::LeftButton);
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        QCOMPARE(rig.find(QStringLiteral("TxtDatSet"))->text(), db);
+        QCOMPARE(rig.window->def().DatSet, db);
+        QCOMPARE(rig.find(QStringLiteral("TxtRecSet"))->text(), QStringLiteral("sales"));
+        QCOMPARE(rig.window->fields().FldCount, QStringLiteral(" 4"));
+        QCOMPARE(rig.find<PickerBox>(QStringLiteral("xColNam_0"))->count(), 4);
+
+        // A column: the picker opens at 20, takes a name, and the row completes.
+        rig.window->showPanel(Kelvo::ColumnsPanel);
+        QTest::mouseClick(rig.find(QStringLiteral("TxtColNam_0")), Qt::LeftButton);
+        auto *picker = rig.find<PickerBox>(QStringLiteral("xColNam_0"));
+        QVERIFY(picker->isVisibleTo(rig.window.get()));
+        QCOMPARE(picker->x(), Twips::px(20));
+        QVERIFY(!rig.find(QStringLiteral("TxtColNam_0"))->isVisibleTo(rig.window.get()));
+        picker->setEditText(QString());
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return); // empty: stays
+        QCOMPARE(rig.focused(), QStringLiteral("xColNam_0"));
+        QTest::keyClicks(picker->lineEdit(), QStringLiteral("qty"));
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.find(QStringLiteral("TxtColNam_0"))->text(), QStringLiteral("qty"));
+        QVERIFY(!picker->isVisibleTo(rig.window.get()));
+        QCOMPARE(rig.window->def().ColNam[0], QStringLiteral("3"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtColEdit_0"));
+        rig.enter(QStringLiteral("TxtColEdit_0"), QStringLiteral("   0"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtColPos_0"));
+        rig.enter(QStringLiteral("TxtColPos_0"), QStringLiteral("30"));
+        QCOMPARE(rig.window->counter(RowKind::Column), 1);
+        QCOMPARE(rig.find(QStringLiteral("TxtNoCols"))->text(), QStringLiteral("1"));
+        QCOMPARE(rig.window->def().NoCols, QStringLiteral("1"));
+        QCOMPARE(rig.find(QStringLiteral("TxtColEdit_1"))->text(), QStringLiteral("   0"));
+        QCOMPARE(rig.find(QStringLiteral("TxtColPos_1"))->text(), QString());
+        QCOMPARE(rig.find<PickerBox>(QStringLiteral("xColNam_1"))->count(), 4);
+        QCOMPARE(rig.focused(), QStringLiteral("TxtColNam_1"));
+
+        // A key in a name field opens the picker and is typed into it (the list completes it).
+        QTest::keyClick(rig.find(QStringLiteral("TxtColNam_1")), Qt::Key_I);
+        QCOMPARE(rig.find<PickerBox>(QStringLiteral("xColNam_1"))->currentText(), QStringLiteral("id"));
+    }
+
+    void pickerPositions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<int>("byMouse");
+        QTest::addColumn<int>("byKeyThenMouse");
+        QTest::newRow("break") << "TxtDatNam_0" << "xDatNam_0" << 120 << 20;
+        QTest::newRow("column") << "TxtColNam_0" << "xColNam_0" << 20 << 20;
+        QTest::newRow("total") << "TxtTotNam_0" << "xTotNam_0" << 0 << 0;
+    }
+    void pickerPositions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, picker);
+        QFETCH(int, byMouse);
+        QFETCH(int, byKeyThenMouse);
+        Rig rig;
+        rig.start();
+        auto *box = rig.find<PickerBox>(picker);
+        QTest::mouseClick(rig.find(field), Qt::LeftButton);
+        QCOMPARE(box->x(), Twips::px(byMouse));
+        box->setEditText(QStringLiteral("x"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(rig.find(field), Qt::Key_A);
+        box->setEditText(QStringLiteral("x"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        QTest::mouseClick(rig.find(field), Qt::LeftButton);
+        QCOMPARE(box->x(), Twips::px(byKeyThenMouse));
+    }
+
+    void breakAndTotalCompletion()
+    {
+        Rig rig;
+        rig.start();
+        rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("1")); // no name yet
+        QCOMPARE(rig.focused(), QStringLiteral("TxtDatNam_0"));
+        QVERIFY(rig.messages.shown.isEmpty());
+        rig.find(QStringLiteral("TxtDatNam_0"))->setText(QStringLiteral("region"));
+        rig.find(QStringLiteral("AsDes_0"))->clear();
+        rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("0"));
+        QCOMPARE(rig.messages.shown,
+                 QStringList{QStringLiteral("Spacing value must be between 1 and 99. 1 is the default if nothing is entered.")});
+        QCOMPARE(rig.find(QStringLiteral("AsDes_0"))->text(), QString());
+        QCOMPARE(rig.window->def().BrkSpace[0], QString());
+        rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("2"));
+        QCOMPARE(rig.window->counter(RowKind::Break), 1);
+        QCOMPARE(rig.find(QStringLiteral("TxtNoBrk"))->text(), QStringLiteral("1"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtDatNam_1"));
+
+        rig.enter(QStringLiteral("TxtTotEdit_0"), QStringLiteral(" 0"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtTotPos_0"));
+        rig.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("2000"));
+        QCOMPARE(rig.messages.shown.last(),
+                 QStringLiteral("Position value must be between 1 and 1920. 1 is the default if nothing is entered."));
+        QCOMPARE(rig.find(QStringLiteral("TxtTotPos_0"))->text(), QString());
+        rig.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("40"));
+        QCOMPARE(rig.window->counter(RowKind::Total), 1);
+        QCOMPARE(rig.find(QStringLiteral("TxtTotNo"))->text(), QStringLiteral("1"));
+        QCOMPARE(rig.window->def().TotNo, QStringLiteral("1"));
+        QCOMPARE(rig.find(QStringLiteral("TxtTotEdit_1"))->text(), QStringLiteral(" 0"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtTotNam_1"));
+    }
+
+    void headerRules_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("lineWidth");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("stored"); // "-" when nothing is stored
+        QTest::newRow("name without blanks") << "TxtRptName" << "" << " my report " << "" << "myreport" << "TxtDatSet" << "myreport";
+        QTest::newRow("page start") << "txtPgStart" << "" << "5" << "" << "15" << "TxtCtrPos" << "15";
+        QTest::newRow("page no pos, no width") << "TxtCtrPos" << "" << "5" << "Position value must be between 1 and 0. 1 is the default if nothing is entered." << "" << "TxtCtrPos" << "-";
+        QTest::newRow("page no pos too far") << "TxtCtrPos" << "80" << "81" << "Position value must be between 1 and 80. 1 is the default if nothing is entered." << "" << "TxtCtrPos" << "-";
+        QTest::newRow("page no pos ok") << "TxtCtrPos" << "80" << "70" << "" << "70" << "TxtDatePos" << "70";
+        QTest::newRow("page no pos empty") << "TxtCtrPos" << "80" << "" << "" << "" << "TxtCtrPos" << "-";
+        QTest::newRow("date pos") << "TxtDatePos" << "" << "12" << "" << "12" << "TxtLinPg" << "12";
+        QTest::newRow("lines per page empty") << "TxtLinPg" << "" << "" << "" << "" << "TxtCtrPos" << "";
+        QTest::newRow("lines per page zero") << "TxtLinPg" << "" << "0" << "0 must be between 1 and 99 lines." << "0" << "TxtLinPg" << "-";
+        QTest::newRow("line width empty") << "TxtLinWid" << "" << "" << " must be between 1 and 999 lines." << "" << "TxtLinWid" << "-";
+        QTest::newRow("line width with letters") << "TxtLinWid" << "" << "12a" << "" << "12a" << "TxtPgLen" << "12a";
+        QTest::newRow("page length empty") << "TxtPgLen" << "" << "" << "" << "" << "TxtPgLen" << "-";
+        QTest::newRow("page length word") << "TxtPgLen" << "" << "ab" << "ab must be between 1 and 99 lines." << "ab" << "TxtPgLen" << "-";
+        QTest::newRow("page length ok") << "TxtPgLen" << "" << "66" << "" << "66" << "TxtDetSpace" << "66";
+        QTest::newRow("detail spacing 67") << "TxtDetSpace" << "" << "67" << "67 must be between 1 and 66 lines." << "67" << "TxtDetSpace" << "-";
+        QTest::newRow("detail spacing keeps focus") << "TxtDetSpace" << "" << "2" << "" << "2" << "TxtDetSpace" << "2";
+        QTest::newRow("headings 0") << "TxtNoHds" << "" << "0" << "Number of headings must be between 1 and 99." << "0" << "TxtNoHds" << "-";
+        QTest::newRow("headings ok") << "TxtNoHds" << "" << "3" << "" << "3" << "TxtRptName" << "3";
+    }
+    void headerRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, lineWidth);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, boxAfter);
+        QFETCH(QString, focus);
+        QFETCH(QString, stored);
+        Rig rig;
+        rig.start();
+        rig.find(QStringLiteral("TxtLinWid"))->setText(lineWidth);
+        EntryBox *b = rig.find(box);
+        b->setFocus();
+        if (box != QLatin1String("txtPgStart"))
+            b->clear();
+        b->setFocus();
+        rig.enter(box, typed, box.size() % 2 ? Qt::Key_Tab : Qt::Key_Return);
+        QCOMPARE(rig.messages.shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(b->text(), boxAfter);
+        QCOMPARE(rig.focused(), focus);
+        const QHash<QString, QString> members{
+            {"TxtRptName", rig.window->def().RptName}, {"txtPgStart", rig.window->def().PgStart},
+            {"TxtCtrPos", rig.window->def().PgNoPos},  {"TxtDatePos", rig.window->def().DatePos},
+            {"TxtLinPg", rig.window->def().LinPg},      {"TxtLinWid", rig.window->def().LinWid},
+            {"TxtPgLen", rig.window->def().PgLen},      {"TxtDetSpace", rig.window->def().DetSpace},
+            {"TxtNoHds", rig.window->def().NoHds}};
+        if (stored == QLatin1String("-")) {
+            if (box != QLatin1String("TxtNoHds")) // the count box's binding follows every change
+                QCOMPARE(members.value(box), QString());
+        } else {
+            QCOMPARE(members.value(box), stored);
+        }
+    }
+
+    void rowsStopAtTheRecordsRoom()
+    {
+        Rig rig;
+        rig.start();
+        for (int i = 0; i < 10; ++i) {
+            rig.find(QStringLiteral("TxtDatNam_%1").arg(i))->setText(QStringLiteral("f"));
+            rig.enter(QStringLiteral("AsDes_%1").arg(i), QStringLiteral("1"));
+        }
+        QCOMPARE(rig.window->counter(RowKind::Break), 9);
+        QCOMPARE(rig.window->rowCount(RowKind::Break), 10);
+        QCOMPARE(rig.find(QStringLiteral("TxtNoBrk"))->text(), QStringLiteral("9"));
+        QCOMPARE(rig.messages.shown,
+                 QStringList{QStringLiteral("A report holds at most 10 level breaks; no further break row is added.")});
+    }
+
+    void commandRows()
+    {
+        Rig rig;
+        rig.start();
+        rig.enter(QStringLiteral("TxtExeBefore_0"), QString());
+        QCOMPARE(rig.window->rowCount(RowKind::Before), 1);
+        QCOMPARE(rig.focused(), QStringLiteral("TxtExeBefore_0"));
+        rig.enter(QStringLiteral("TxtExeBefore_0"), QStringLiteral("echo"));
+        QCOMPARE(rig.window->counter(RowKind::Before), 1);
+        QCOMPARE(rig.find(QStringLiteral("TxtNoBefore"))->text(), QStringLiteral("1"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtExeBefore_1"));
+    }
+
+    void stayOnTopColours()
+    {
+        Rig rig;
+        rig.start();
+        auto *button = rig.find<QLabel>(QStringLiteral("StayThere"));
+        const QColor magenta(255, 0, 255), cyan(0, 255, 255);
+        QCOMPARE(background(button), magenta);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(rig.window->onTop());
+        QVERIFY(rig.window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(background(button), magenta);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!rig.window->onTop());
+        QVERIFY(!(rig.window->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(background(button), cyan);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(background(button), magenta);
+    }
+
+    void minimiseShowsCaptionUntilRestored()
+    {
+        Rig rig;
+        rig.start();
+        QTest::mouseClick(rig.find<QLabel>(QStringLiteral("Minimize")), Qt::LeftButton);
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Orlo  Report Generator"));
+        rig.window->showNormal();
+        rig.window->setWindowState(Qt::WindowNoState);
+        rig.tick();
+        QCOMPARE(rig.window->windowTitle(), QString());
+    }
+
+    void exitDeletesWorkFilesAndClosingKeepsThem_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("exit label") << "lblExit";
+        QTest::newRow("exit menu") << "mExit";
+        QTest::newRow("window system") << "close";
+    }
+    void exitDeletesWorkFilesAndClosingKeepsThem()
+    {
+        QFETCH(QString, how);
+        Rig rig;
+        rig.start();
+        const QString db = rig.work.filePath(QStringLiteral("t.db3"));
+        SqliteFixture::run(db, "CREATE TABLE t ( a INTEGER );\n");
+        rig.window->runner().QryText = QStringLiteral(".schema");
+        rig.window->runner().RunQry(db);
+        const QString marker = rig.work.filePath(rig.window->runner().SemFil);
+        const QString output = rig.work.filePath(QStringLiteral("ZQMrun.txt"));
+        QVERIFY(QFile::exists(marker) && QFile::exists(output));
+        if (how == QLatin1String("lblExit"))
+            QTest::mouseClick(rig.find<QLabel>(how), Qt::LeftButton);
+        else if (how == QLatin1String("mExit"))
+            rig.action("mExit")->trigger();
+        else
+            rig.window->close();
+        const bool exited = how != QLatin1String("close");
+        QCOMPARE(rig.ended, exited ? 1 : 0);
+        QCOMPARE(QFile::exists(marker), !exited);
+        QCOMPARE(QFile::exists(output), !exited);
+        QVERIFY(QFile::exists(rig.work.filePath(QStringLiteral("ZQMqry.sql"))));
+        const QStringList trayEvents = exited ? QStringList() : QStringList{QStringLiteral("add[]"), QStringLiteral("remove")};
+        QCOMPARE(rig.tray.events, trayEvents);
+        if (!exited)
+            QVERIFY(!rig.window->isVisible());
+    }
+
+    void draggingKeepsTheGrabPoint()
+    {
+        Rig rig;
+        rig.start();
+        rig.window->move(100, 100);
+        QWidget *surface = rig.window->findChild<QWidget *>(QStringLiteral("surface"));
+        const QPoint grab(Twips::px(9000), Twips::px(1700)); // a bare spot of the header panel
+        QWidget *panel = rig.find<QWidget>(QStringLiteral("kVHdPnl"));
+        QVERIFY(surface && panel);
+        const QPoint local = panel->mapFrom(rig.window.get(), grab);
+        const QPoint before = rig.window->frameGeometry().topLeft();
+        QTest::mousePress(panel, Qt::LeftButton, {}, local);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local + QPoint(30, 20)),
+                         QPointF(panel->mapToGlobal(local) + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(panel, &move);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, local + QPoint(30, 20));
+        QCOMPARE(rig.window->frameGeometry().topLeft(), before + QPoint(30, 20));
+    }
+
+    void designTypedInAndSaved()
+    {
+        Rig rig;
+        const QString db = rig.work.filePath(QStringLiteral("shop.db3"));
+        SqliteFixture::run(db, "CREATE TABLE sales ( id INTEGER, region TEXT, qty INTEGER, amount NUMERIC );\n");
+        rig.start();
+        rig.enter(QStringLiteral("TxtRptName"), QStringLiteral("sales"));
+        rig.dialogs.openAnswers << db;
+        QTest::mouseClick(rig.find<QLabel>(QStringLiteral("GetFile_1")), Qt::LeftButton);
+        rig.find(QStringLiteral("txtPgStart"))->clear();
+        rig.enter(QStringLiteral("txtPgStart"), QStringLiteral("1"));
+        rig.enter(QStringLiteral("TxtLinWid"), QStringLiteral("72"));
+        rig.enter(QStringLiteral("TxtCtrPos"), QStringLiteral("66"));
+        rig.enter(QStringLiteral("TxtDatePos"), QStringLiteral("50"));
+        rig.enter(QStringLiteral("TxtLinPg"), QStringLiteral("40"));
+        rig.enter(QStringLiteral("TxtPgLen"), QStringLiteral("44"));
+        rig.enter(QStringLiteral("TxtDetSpace"), QStringLiteral("1"));
+
+        rig.enter(QStringLiteral("TxtHeading_0"), QStringLiteral("Sales by region"));
+        rig.enter(QStringLiteral("TxtHdSpace_0"), QStringLiteral("2"));
+        rig.enter(QStringLiteral("TxtHdPos_0"), QStringLiteral("1"));
+
+        auto pick = [&](const QString &field, const QString &picker, const QString &name) {
+            QTest::mouseClick(rig.find(field), Qt::LeftButton);
+            auto *box = rig.find<PickerBox>(picker);
+            box->setEditText(QString());
+            QTest::keyClicks(box->lineEdit(), name);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        };
+        pick(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
+        rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("2"));
+        pick(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
+        rig.enter(QStringLiteral("TxtTotEdit_0"), QStringLiteral("  ,   ,  0.  "));
+        rig.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("30"));
+        pick(QStringLiteral("TxtColNam_0"), QStringLiteral("xColNam_0"), QStringLiteral("region"));
+        rig.enter(QStringLiteral("TxtColEdit_0"), QString());
+        rig.enter(QStringLiteral("TxtColPos_0"), QStringLiteral("1"));
+        pick(QStringLiteral("TxtColNam_1"), QStringLiteral("xColNam_1"), QStringLiteral("amount"));
+        rig.enter(QStringLiteral("TxtColEdit_1"), QStringLiteral("  ,   ,  0.  "));
+        rig.enter(QStringLiteral("TxtColPos_1"), QStringLiteral("30"));
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+
+        const QString path = rig.work.filePath(QStringLiteral("sales.rpt"));
+        rig.dialogs.saveAnswers << path;
+        rig.action("ses")->trigger();
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        QCOMPARE(rig.window->RptPath(), path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        const QStringList expected{
+            "sales", db, "", "1", "66", "50", "40", "72", "44", "1",
+            "1", "2", "1", "1",
+            "2", "Sales by region",
+            "2", "2",
+            "4", "30", "  ,   ,  0.  ",
+            "2", "1", "",
+            "4", "30", "  ,   ,  0.  ",
+            ""};
+        QCOMPARE(lines, expected);
+    }
+};
+
+QTEST_MAIN(TestKelvoWindow)
+#include "tst_kelvowindow.moc"
