@@ -73,26 +73,26 @@ void setColours(QWidget *w, const QColor &text, const QColor &background = QColo
 }
 
 /// The layout of one field of a row kind, inside row 0's frame, in twips.
-struct FieldSpec
+struct FieldLayout
 {
     const char *name;
     int left, top, width, height;
     int maxLength; ///< 0: no limit
 };
 
-struct KindSpec
+struct KindLayout
 {
     const char *frameName;
     int panel;
     int frameWidth;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     const char *pickerName; ///< nullptr: the kind has no name picker
     int pickerLeft, pickerTop, pickerWidth;
 };
 
-const KindSpec &kindSpec(RowKind kind)
+const KindLayout &kindLayout(RowKind kind)
 {
-    static const KindSpec specs[] = {
+    static const KindLayout specs[] = {
         {"HDEdFrm", 1, 9855,
          {{"TxtHeading", 0, 0, 8175, 315, 0}, {"TxtHdSpace", 8400, 0, 375, 315, 2}, {"TxtHdPos", 9000, 0, 495, 315, 0}},
          nullptr, 0, 0, 0},
@@ -577,19 +577,19 @@ void Kelvo::buildRowZero()
 
 void Kelvo::createRow(RowKind kind, int i)
 {
-    const KindSpec &spec = kindSpec(kind);
+    const KindLayout &layout = kindLayout(kind);
     std::vector<Row> &rows = m_rows[size_t(kind)];
-    PictureBox *inner = m_picInner[size_t(spec.panel)];
+    PictureBox *inner = m_picInner[size_t(layout.panel)];
     const bool exists = i < int(rows.size());
     if (!exists) {
         Row r;
         r.frame = new PictureBox(inner);
-        r.frame->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(spec.frameName)).arg(i));
-        if (i == 0 && spec.panel <= 3)
+        r.frame->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(layout.frameName)).arg(i));
+        if (i == 0 && layout.panel <= 3)
             r.frame->setPicture(Pictures::panelGradient());
         else if (i > 0)
             r.frame->setPicture(rows.front().frame->picture()); // later rows copy row 0
-        for (const FieldSpec &f : spec.fields) {
+        for (const FieldLayout &f : layout.fields) {
             auto *box = new EntryBox(r.frame);
             box->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(f.name)).arg(i));
             box->setFont(layoutFont(QStringLiteral("Tahoma"), 9, false));
@@ -598,11 +598,11 @@ void Kelvo::createRow(RowKind kind, int i)
             placeAt(box, f.left, f.top, f.width, f.height);
             r.fields.push_back(box);
         }
-        if (spec.pickerName) {
+        if (layout.pickerName) {
             r.picker = new PickerBox(r.frame);
-            r.picker->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(spec.pickerName)).arg(i));
+            r.picker->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(layout.pickerName)).arg(i));
             r.picker->setFont(layoutFont(QStringLiteral("Tahoma"), 9, false));
-            placeAt(r.picker, spec.pickerLeft, spec.pickerTop, spec.pickerWidth, 330);
+            placeAt(r.picker, layout.pickerLeft, layout.pickerTop, layout.pickerWidth, 330);
             r.picker->hide();
             r.fields.front()->setKeysOpenPicker(true);
         }
@@ -618,7 +618,7 @@ void Kelvo::createRow(RowKind kind, int i)
     }
     if (i == 0) {
         r.topTwips = 0;
-        placeAt(r.frame, 0, 0, spec.frameWidth, 405);
+        placeAt(r.frame, 0, 0, layout.frameWidth, 405);
         r.frame->show();
         return;
     }
@@ -633,10 +633,10 @@ void Kelvo::createRow(RowKind kind, int i)
         r.picker->setEditText(QString());
     }
     r.topTwips = above.topTwips + Spacing;
-    r.frame->setGeometry(above.frame->x(), Twips::px(r.topTwips), Twips::px(spec.frameWidth), Twips::px(400));
+    r.frame->setGeometry(above.frame->x(), Twips::px(r.topTwips), Twips::px(layout.frameWidth), Twips::px(400));
     r.frame->show();
     if (i > 3)
-        setInnerHeight(spec.panel, m_innerHeight[size_t(spec.panel)] + 400 + Spacing / 5);
+        setInnerHeight(layout.panel, m_innerHeight[size_t(layout.panel)] + 400 + Spacing / 5);
 }
 
 void Kelvo::setInnerHeight(int panel, int twips)

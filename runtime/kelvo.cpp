@@ -144,7 +144,7 @@ int Runner::run()
                                               .arg(int(p.error)));
     }
 
-    ReportSpec spec = ReportSpec::fromDef(def);
+    ReportLayout layout = ReportLayout::fromDef(def);
     if (def.DatSet.isEmpty())
         return fail(ExitData, QStringLiteral("%1 line 2: the report names no data set").arg(report));
     // A relative data set is taken beside the report file.
@@ -154,7 +154,7 @@ int Runner::run()
     QString error;
     if (!data.open(dataPath, &error))
         return fail(ExitData, QStringLiteral("%1 line 2: %2").arg(report, error));
-    sqlite3_stmt *stmt = data.prepare(spec.query, &error);
+    sqlite3_stmt *stmt = data.prepare(layout.query, &error);
     if (!stmt)
         return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, error));
     struct Finalize
@@ -164,7 +164,7 @@ int Runner::run()
     } finalize{stmt};
 
     QStringList warnings;
-    const QStringList fieldErrors = resolveFields(spec, data, stmt, &warnings);
+    const QStringList fieldErrors = resolveFields(layout, data, stmt, &warnings);
     for (const QString &w : std::as_const(warnings))
         warn(QStringLiteral("%1: %2").arg(report, w));
     if (!fieldErrors.isEmpty()) {
@@ -173,7 +173,7 @@ int Runner::run()
         return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.first()));
     }
 
-    ReportEngine engine(spec, m_env.now.date());
+    ReportEngine engine(layout, m_env.now.date());
     bool unsorted = false;
     engine.setWarning([&](const QString &w) {
         unsorted = true;
@@ -185,8 +185,8 @@ int Runner::run()
     }
 
     if (m_o.check) {
-        const QStringList layout = layoutProblems(spec);
-        for (const QString &p : layout)
+        const QStringList faults = layoutProblems(layout);
+        for (const QString &p : faults)
             m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, p).toUtf8());
         engine.setCheckOnly(true);
         const ReportEngine::Result r = engine.run(stmt, *m_env.out);
@@ -194,7 +194,7 @@ int Runner::run()
             return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
         if (unsorted)
             return ExitData;
-        if (!layout.isEmpty())
+        if (!faults.isEmpty())
             return ExitReportFile;
         m_env.out->write(QStringLiteral("%1: the design fits the data (%2 rows)\n").arg(report).arg(r.rows).toUtf8());
         return ExitDone;
@@ -213,7 +213,7 @@ int Runner::run()
     m_outputPath = m_o.outputGiven ? m_o.output
                                    : QDir(reportInfo.absolutePath())
                                          .filePath(outputBaseName(def.RptName, report)
-                                                   + (spec.html ? QStringLiteral(".htm") : QStringLiteral(".txt")));
+                                                   + (layout.html ? QStringLiteral(".htm") : QStringLiteral(".txt")));
     QSaveFile out(m_outputPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, out.errorString()));

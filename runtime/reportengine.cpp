@@ -219,12 +219,12 @@ private:
 class PageWriter
 {
 public:
-    PageWriter(const ReportSpec &spec, QDate date, QIODevice &out)
-        : m_spec(spec)
+    PageWriter(const ReportLayout &layout, QDate date, QIODevice &out)
+        : m_layout(layout)
         , m_date(date)
         , m_out(out)
-        , m_capacity(std::min(spec.linesPerPage, spec.pageLength))
-        , m_pad(spec.pageLength < 9999)
+        , m_capacity(std::min(layout.linesPerPage, layout.pageLength))
+        , m_pad(layout.pageLength < 9999)
     {
     }
 
@@ -232,7 +232,7 @@ public:
     {
         if (!m_open) {
             startPage();
-        } else if (!m_spec.html && m_bodyOnPage > 0 && m_used + m_pending + 1 > m_capacity) {
+        } else if (!m_layout.html && m_bodyOnPage > 0 && m_used + m_pending + 1 > m_capacity) {
             startPage(); // spacing is not carried to the top of a new page
         } else {
             for (int i = 0; i < m_pending; ++i)
@@ -247,7 +247,7 @@ public:
     {
         if (!m_open)
             startPage();
-        if (m_spec.html)
+        if (m_layout.html)
             write("</pre></body></html>\n");
         flush();
     }
@@ -255,40 +255,40 @@ public:
 private:
     void startPage()
     {
-        if (m_spec.html) {
+        if (m_layout.html) {
             startHtml();
             m_open = true;
             return;
         }
         if (m_open && m_pad) {
-            for (int i = m_used; i < m_spec.pageLength; ++i)
+            for (int i = m_used; i < m_layout.pageLength; ++i)
                 emitLine({});
         }
-        const qint64 pageNumber = m_spec.pgStart + m_pages;
+        const qint64 pageNumber = m_layout.pgStart + m_pages;
         ++m_pages;
         m_open = true;
         m_used = 0;
         m_bodyOnPage = 0;
         m_pending = 0;
 
-        const bool marks = m_spec.pgNoPos >= 1 || m_spec.datePos >= 1;
+        const bool marks = m_layout.pgNoPos >= 1 || m_layout.datePos >= 1;
         auto firstLine = [&](const QString &text) {
-            QString line(m_spec.lineWidth, u' ');
+            QString line(m_layout.lineWidth, u' ');
             place(line, 0, text);
-            if (m_spec.pgNoPos >= 1)
-                place(line, m_spec.pgNoPos - 1, QString::number(pageNumber));
-            if (m_spec.datePos >= 1)
-                place(line, m_spec.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
+            if (m_layout.pgNoPos >= 1)
+                place(line, m_layout.pgNoPos - 1, QString::number(pageNumber));
+            if (m_layout.datePos >= 1)
+                place(line, m_layout.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
             return line;
         };
-        if (m_spec.headings.isEmpty() && marks)
+        if (m_layout.headings.isEmpty() && marks)
             emitLine(firstLine({}));
-        for (qsizetype r = 0; r < m_spec.headings.size(); ++r) {
-            const ReportSpec::Heading &h = m_spec.headings.at(r);
+        for (qsizetype r = 0; r < m_layout.headings.size(); ++r) {
+            const ReportLayout::Heading &h = m_layout.headings.at(r);
             if (r == 0) {
                 emitLine(firstLine(h.text));
             } else {
-                QString line(m_spec.lineWidth, u' ');
+                QString line(m_layout.lineWidth, u' ');
                 place(line, 0, h.text);
                 emitLine(line);
             }
@@ -301,18 +301,18 @@ private:
     {
         // A byte order mark tells browsers the page is UTF-8; the designer's markup names no charset.
         write("\xEF\xBB\xBF");
-        if (m_spec.headings.isEmpty()) {
-            const QString title = m_spec.reportName.toHtmlEscaped();
+        if (m_layout.headings.isEmpty()) {
+            const QString title = m_layout.reportName.toHtmlEscaped();
             write(Text8::encode(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
                                 + QStringLiteral("</title></head><body><pre>\n")));
             return;
         }
         // The heading lines carry the designer's markup: they are written as they are.
-        for (const ReportSpec::Heading &h : m_spec.headings) {
+        for (const ReportLayout::Heading &h : m_layout.headings) {
             write(Text8::encode(h.text));
             write("\n");
         }
-        if (!m_spec.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
+        if (!m_layout.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
             write("<pre>\n");
     }
 
@@ -350,7 +350,7 @@ private:
             --end;
         ++m_used;
         const QChar *c = line.constData();
-        bool ascii = !m_spec.html;
+        bool ascii = !m_layout.html;
         for (qsizetype k = 0; ascii && k < end; ++k)
             ascii = c[k].unicode() < 0x80;
         if (ascii) {
@@ -366,11 +366,11 @@ private:
             return;
         }
         const QString trimmed = line.left(end);
-        write(Text8::encode(m_spec.html ? trimmed.toHtmlEscaped() : trimmed));
+        write(Text8::encode(m_layout.html ? trimmed.toHtmlEscaped() : trimmed));
         write("\n");
     }
 
-    const ReportSpec &m_spec;
+    const ReportLayout &m_layout;
     QDate m_date;
     QIODevice &m_out;
     int m_capacity;
@@ -393,7 +393,7 @@ public:
     {
     }
 
-    void place(QString &line, const ReportSpec::Column &c, sqlite3_stmt *stmt)
+    void place(QString &line, const ReportLayout::Column &c, sqlite3_stmt *stmt)
     {
         const int col = c.resultCol;
         const int type = sqlite3_column_type(stmt, col);
@@ -473,11 +473,11 @@ QString joinedColumns(sqlite3_stmt *stmt)
 
 } // namespace
 
-QStringList resolveFields(ReportSpec &spec, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings)
+QStringList resolveFields(ReportLayout &layout, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings)
 {
     QStringList errors;
     const int count = sqlite3_column_count(stmt);
-    const std::optional<QString> table = SchemaDiscovery::tableOfQuery(spec.query);
+    const std::optional<QString> table = SchemaDiscovery::tableOfQuery(layout.query);
     QString warning;
     const QStringList fields = table ? data.fieldsOfTable(*table, &warning) : QStringList();
     if (!warning.isEmpty() && warnings)
@@ -521,38 +521,38 @@ QStringList resolveFields(ReportSpec &spec, const DataSource &data, sqlite3_stmt
                       .arg(fieldNo)
                       .arg(fieldName, joinedColumns(stmt));
     };
-    for (ReportSpec::Column &c : spec.columns)
+    for (ReportLayout::Column &c : layout.columns)
         resolve(QStringLiteral("column"), c.row, c.fieldNo, c.resultCol, c.fieldName);
-    for (ReportSpec::Break &b : spec.breaks)
+    for (ReportLayout::Break &b : layout.breaks)
         resolve(QStringLiteral("break"), b.row, b.fieldNo, b.resultCol, b.fieldName);
-    for (ReportSpec::Column &t : spec.totals)
+    for (ReportLayout::Column &t : layout.totals)
         resolve(QStringLiteral("total"), t.row, t.fieldNo, t.resultCol, t.fieldName);
     return errors;
 }
 
-QStringList layoutProblems(const ReportSpec &spec)
+QStringList layoutProblems(const ReportLayout &layout)
 {
     QStringList problems;
-    auto fits = [&](const QString &what, const ReportSpec::Column &c) {
+    auto fits = [&](const QString &what, const ReportLayout::Column &c) {
         if (c.edit.isEmpty())
             return;
         const int end = c.start + c.edit.width();
-        if (end > spec.lineWidth)
+        if (end > layout.lineWidth)
             problems << QStringLiteral("%1 row %2 (field %3) runs to position %4, past the line width %5")
                             .arg(what)
                             .arg(c.row + 1)
                             .arg(c.fieldNo)
                             .arg(end)
-                            .arg(spec.lineWidth);
+                            .arg(layout.lineWidth);
     };
-    for (const ReportSpec::Column &c : spec.columns)
+    for (const ReportLayout::Column &c : layout.columns)
         fits(QStringLiteral("column"), c);
-    for (const ReportSpec::Column &t : spec.totals)
+    for (const ReportLayout::Column &t : layout.totals)
         fits(QStringLiteral("total"), t);
-    for (qsizetype a = 0; a < spec.columns.size(); ++a) {
-        for (qsizetype b = a + 1; b < spec.columns.size(); ++b) {
-            const ReportSpec::Column &x = spec.columns.at(a);
-            const ReportSpec::Column &y = spec.columns.at(b);
+    for (qsizetype a = 0; a < layout.columns.size(); ++a) {
+        for (qsizetype b = a + 1; b < layout.columns.size(); ++b) {
+            const ReportLayout::Column &x = layout.columns.at(a);
+            const ReportLayout::Column &y = layout.columns.at(b);
             if (x.edit.isEmpty() || y.edit.isEmpty())
                 continue;
             if (x.start < y.start + y.edit.width() && y.start < x.start + x.edit.width())
@@ -568,8 +568,8 @@ QStringList layoutProblems(const ReportSpec &spec)
     return problems;
 }
 
-ReportEngine::ReportEngine(const ReportSpec &spec, QDate date)
-    : m_spec(spec)
+ReportEngine::ReportEngine(const ReportLayout &layout, QDate date)
+    : m_layout(layout)
     , m_date(date)
 {
 }
@@ -588,19 +588,19 @@ void ReportEngine::setWarning(std::function<void(const QString &)> warning)
 ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
 {
     Result result;
-    PageWriter pages(m_spec, m_date, out);
-    const int B = int(m_spec.breaks.size());
-    const int T = int(m_spec.totals.size());
+    PageWriter pages(m_layout, m_date, out);
+    const int B = int(m_layout.breaks.size());
+    const int T = int(m_layout.totals.size());
     // sums[level][total]: levels 0..B-1 are the breaks, level B the grand total.
     std::vector<std::vector<Sum>> sums(size_t(B) + 1, std::vector<Sum>(size_t(T)));
     std::vector<Cell> previous = std::vector<Cell>(size_t(B));
     std::vector<int> direction(size_t(B), 0);
     std::vector<bool> warned(size_t(B), false);
 
-    QString line(m_spec.lineWidth, u' ');
+    QString line(m_layout.lineWidth, u' ');
     auto clearLine = [&] { std::fill(line.data(), line.data() + line.size(), QChar(u' ')); };
     int widest = 1;
-    for (const ReportSpec::Column &c : m_spec.columns)
+    for (const ReportLayout::Column &c : m_layout.columns)
         widest = std::max(widest, c.edit.width());
     ValuePlacer placer(widest);
 
@@ -609,8 +609,8 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         clearLine();
         int end = 0;
         if (breakValue) {
-            const ReportSpec::Break &b = m_spec.breaks.at(breakLevel);
-            const ReportSpec::Column *c = b.columnIndex >= 0 ? &m_spec.columns.at(b.columnIndex) : nullptr;
+            const ReportLayout::Break &b = m_layout.breaks.at(breakLevel);
+            const ReportLayout::Column *c = b.columnIndex >= 0 ? &m_layout.columns.at(b.columnIndex) : nullptr;
             const QString text = c ? breakValue->edited(c->edit) : breakValue->plainText();
             const int at = c ? c->start : 0;
             PageWriter::place(line, at, text);
@@ -618,7 +618,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
                 end = at + int(text.size());
         }
         for (int t = 0; t < T; ++t) {
-            const ReportSpec::Column &c = m_spec.totals.at(t);
+            const ReportLayout::Column &c = m_layout.totals.at(t);
             const DecimalText v = groupSums[size_t(t)].value();
             const QString text = c.edit.isEmpty() ? v.toString() : c.edit.format(v);
             PageWriter::place(line, c.start, text);
@@ -631,7 +631,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         if (warned[size_t(level)] || !m_warning)
             return;
         warned[size_t(level)] = true;
-        const ReportSpec::Break &b = m_spec.breaks.at(level);
+        const ReportLayout::Break &b = m_layout.breaks.at(level);
         m_warning(QStringLiteral("the data are not sorted by break field %1 (%2): row %3 comes out of order")
                       .arg(b.fieldNo)
                       .arg(b.fieldName)
@@ -644,7 +644,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         int changed = 0; // the highest level whose value changed, from 1
         if (result.rows > 1 && B > 0) {
             for (int k = B - 1; k >= 0; --k) {
-                const int order = previous[size_t(k)].compareWith(stmt, m_spec.breaks.at(k).resultCol);
+                const int order = previous[size_t(k)].compareWith(stmt, m_layout.breaks.at(k).resultCol);
                 if (order == 0)
                     continue;
                 changed = k + 1;
@@ -658,7 +658,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
             if (changed > 0 && !m_checkOnly) {
                 for (int level = 0; level < changed; ++level) {
                     footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
-                    pages.body(line, m_spec.breaks.at(level).blanksAfter);
+                    pages.body(line, m_layout.breaks.at(level).blanksAfter);
                     for (Sum &sum : sums[size_t(level)])
                         sum.clear();
                 }
@@ -666,7 +666,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         }
         if (result.rows == 1 || changed > 0) {
             for (int k = 0; k < (result.rows == 1 ? B : changed); ++k)
-                previous[size_t(k)] = Cell::read(stmt, m_spec.breaks.at(k).resultCol);
+                previous[size_t(k)] = Cell::read(stmt, m_layout.breaks.at(k).resultCol);
         }
         if (m_progressEvery > 0 && m_progress && result.rows % m_progressEvery == 0)
             m_progress(result.rows);
@@ -674,14 +674,14 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
             continue;
 
         for (int t = 0; t < T; ++t) {
-            const Addend a = Addend::read(stmt, m_spec.totals.at(t).resultCol);
+            const Addend a = Addend::read(stmt, m_layout.totals.at(t).resultCol);
             for (int level = 0; level <= B; ++level)
                 sums[size_t(level)][size_t(t)].add(a);
         }
         clearLine();
-        for (const ReportSpec::Column &c : m_spec.columns)
+        for (const ReportLayout::Column &c : m_layout.columns)
             placer.place(line, c, stmt);
-        pages.body(line, m_spec.detailBlanks);
+        pages.body(line, m_layout.detailBlanks);
     }
     if (rc != SQLITE_DONE) {
         result.error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
@@ -693,7 +693,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     if (result.rows > 0) {
         for (int level = 0; level < B; ++level) {
             footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
-            pages.body(line, m_spec.breaks.at(level).blanksAfter);
+            pages.body(line, m_layout.breaks.at(level).blanksAfter);
         }
     }
     if (T > 0) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/reportspec.h"
+#include "runtime/reportlayout.h"
 
 class DataSource;
 class QIODevice;
@@ -15,10 +15,10 @@ struct sqlite3_stmt;
 /// Resolves the design's field numbers to the query's result columns. A field number names the
 /// field of the query's table as the designer numbers it; when the data set does not describe
 /// that table, field k is the query's k-th column. Returns the errors, one line each.
-QStringList resolveFields(ReportSpec &spec, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings);
+QStringList resolveFields(ReportLayout &layout, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings);
 
 /// Layout faults: columns or totals past the line width, detail columns that overlap.
-QStringList layoutProblems(const ReportSpec &spec);
+QStringList layoutProblems(const ReportLayout &layout);
 
 /// Turns rows into the report's lines and writes them, page by page, to a device.
 class ReportEngine
@@ -30,7 +30,7 @@ public:
         QString error; ///< set when SQLite failed while stepping through the rows
     };
 
-    ReportEngine(const ReportSpec &spec, QDate date);
+    ReportEngine(const ReportLayout &layout, QDate date);
 
     /// Called every so many rows with the count so far.
     void setProgress(std::function<void(qint64)> progress, qint64 every);
@@ -42,7 +42,7 @@ public:
     Result run(sqlite3_stmt *stmt, QIODevice &out);
 
 private:
-    const ReportSpec &m_spec;
+    const ReportLayout &m_layout;
     QDate m_date;
     std::function<void(qint64)> m_progress;
     qint64 m_progressEvery = 0;

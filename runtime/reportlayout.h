@@ -8,7 +8,7 @@
 
 /// The report as the runtime prints it: the numbers of a report definition taken, the defaults
 /// of the report file filled in, and positions turned into 0-based columns.
-struct ReportSpec
+struct ReportLayout
 {
     struct Heading
     {
@@ -51,7 +51,7 @@ struct ReportSpec
     QList<Column> totals;
 
     /// Reads the design. Rows beyond the record's room are never asked for.
-    static ReportSpec fromDef(const RptDef &def);
+    static ReportLayout fromDef(const RptDef &def);
 
     /// Where columns and totals without a position go: a column one blank after the previous
     /// column, a total under the column of its field or else one blank after the previous total.

@@ -1,4 +1,4 @@
-#include "runtime/reportspec.h"
+#include "runtime/reportlayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,37 +32,37 @@ int blanksAfter(const QString &spacing)
     return std::max(0, clampedInt(roundHalfEven(NumVal(spacing)), 0, 1000) - 1);
 }
 
-int ReportSpec::nominalWidth(const Column &c)
+int ReportLayout::nominalWidth(const Column &c)
 {
     return c.edit.isEmpty() ? 10 : c.edit.width();
 }
 
-ReportSpec ReportSpec::fromDef(const RptDef &source)
+ReportLayout ReportLayout::fromDef(const RptDef &source)
 {
     RptDef def = source;
     def.applyLineDefaults();
-    ReportSpec spec;
-    spec.reportName = def.RptName;
-    spec.query = def.Query;
-    if (spec.query.left(5).compare(htmlPrefix(), Qt::CaseInsensitive) == 0) {
-        spec.html = true;
-        spec.query = spec.query.mid(5);
+    ReportLayout layout;
+    layout.reportName = def.RptName;
+    layout.query = def.Query;
+    if (layout.query.left(5).compare(htmlPrefix(), Qt::CaseInsensitive) == 0) {
+        layout.html = true;
+        layout.query = layout.query.mid(5);
     }
     const double start = std::trunc(NumVal(def.PgStart));
-    spec.pgStart = std::fabs(start) < 1e15 ? qint64(start) : 1;
-    spec.pgNoPos = position(def.PgNoPos);
-    spec.datePos = position(def.DatePos);
-    spec.linesPerPage = clampedInt(roundHalfEven(NumVal(def.LinPg)), 1, 1'000'000);
-    spec.lineWidth = clampedInt(roundHalfEven(NumVal(def.LinWid)), 1, 100'000);
-    spec.pageLength = clampedInt(roundHalfEven(NumVal(def.PgLen)), 1, 1'000'000);
-    spec.detailBlanks = blanksAfter(def.DetSpace);
+    layout.pgStart = std::fabs(start) < 1e15 ? qint64(start) : 1;
+    layout.pgNoPos = position(def.PgNoPos);
+    layout.datePos = position(def.DatePos);
+    layout.linesPerPage = clampedInt(roundHalfEven(NumVal(def.LinPg)), 1, 1'000'000);
+    layout.lineWidth = clampedInt(roundHalfEven(NumVal(def.LinWid)), 1, 100'000);
+    layout.pageLength = clampedInt(roundHalfEven(NumVal(def.PgLen)), 1, 1'000'000);
+    layout.detailBlanks = blanksAfter(def.DetSpace);
 
     const int H = std::min(wholeCount(NumVal(def.NoHds)), RptDef::HeadingRows);
     const int B = std::min(wholeCount(NumVal(def.NoBrk)), RptDef::BreakRows);
     const int T = std::min(wholeCount(roundHalfEven(NumVal(def.TotNo))), RptDef::TotalRows);
     const int C = std::min(wholeCount(NumVal(def.NoCols)), RptDef::ColumnRows);
     for (int r = 0; r < H; ++r)
-        spec.headings.append({def.Heading[r], blanksAfter(def.HdSpace[r])});
+        layout.headings.append({def.Heading[r], blanksAfter(def.HdSpace[r])});
     for (int r = 0; r < C; ++r) {
         Column c;
         c.row = r;
@@ -70,14 +70,14 @@ ReportSpec ReportSpec::fromDef(const RptDef &source)
         c.start = position(def.ColPos[r]) - 1;
         c.autoPosition = c.start < 0;
         c.edit = EditWord(def.ColEdit[r]);
-        spec.columns.append(c);
+        layout.columns.append(c);
     }
     for (int r = 0; r < B; ++r) {
         Break b;
         b.row = r;
         b.fieldNo = fieldNumber(def.BrkNam[r]);
         b.blanksAfter = blanksAfter(def.BrkSpace[r]);
-        spec.breaks.append(b);
+        layout.breaks.append(b);
     }
     for (int r = 0; r < T; ++r) {
         Column t;
@@ -86,21 +86,21 @@ ReportSpec ReportSpec::fromDef(const RptDef &source)
         t.start = position(def.TotPos[r]) - 1;
         t.autoPosition = t.start < 0;
         t.edit = EditWord(def.TotEdit[r]);
-        spec.totals.append(t);
+        layout.totals.append(t);
     }
-    for (Break &b : spec.breaks) {
-        for (qsizetype i = 0; i < spec.columns.size(); ++i) {
-            if (spec.columns.at(i).fieldNo == b.fieldNo) {
+    for (Break &b : layout.breaks) {
+        for (qsizetype i = 0; i < layout.columns.size(); ++i) {
+            if (layout.columns.at(i).fieldNo == b.fieldNo) {
                 b.columnIndex = int(i);
                 break;
             }
         }
     }
-    spec.placeAutomatically();
-    return spec;
+    layout.placeAutomatically();
+    return layout;
 }
 
-void ReportSpec::placeAutomatically()
+void ReportLayout::placeAutomatically()
 {
     int next = 0;
     for (Column &c : columns) {
