@@ -39,7 +39,7 @@ struct KelvoPorts
     QString workDir; ///< the folder of the work files; empty: the current folder
 };
 
-/// The designer window: the header panel of report-wide settings, the four specification panels
+/// The designer window: the header panel of report-wide settings, the four panels
 /// of heading, break, column and total rows, the query page, the menus and the clock.
 class Kelvo : public QMainWindow, private SchemaView
 {
@@ -49,7 +49,7 @@ public:
     /// Panels, as CurPnl numbers them.
     enum Panel { BreaksPanel = 0, HeadingsPanel = 1, ColumnsPanel = 2, TotalsPanel = 3, BeforePanel = 4, AfterPanel = 5 };
 
-    /// One specification row: its frame, its fields left to right, and its name picker.
+    /// One row of a panel: its frame, its fields left to right, and its name picker.
     struct Row
     {
         PictureBox *frame = nullptr;

@@ -53,7 +53,7 @@ struct RuleOutcome
 /// The rule of a box for the text it holds when Enter or Tab is typed into it.
 RuleOutcome entryRule(Box box, const QString &text, const RuleContext &context = {});
 
-/// The kinds of specification rows, each with its counter and count box.
+/// The kinds of rows in the panels, each with its counter and count box.
 enum class RowKind { Heading, Break, Column, Total, Before, After };
 
 /// The rows a kind may have in a report definition; command rows have no such bound.
