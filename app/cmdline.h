@@ -5,6 +5,12 @@
 
 #include <QString>
 
+/// The report runtime's file name, looked for in the program folder.
+inline QString RunTimeExe()
+{
+    return QStringLiteral("kelvo");
+}
+
 /// The tokens of the command line; index 0 is never used, so at most 99 tokens are held.
 using CmdArgs = std::array<QString, 100>;
 

@@ -1073,6 +1073,14 @@ void Kelvo::condense()
     m_scrnHeight = 2500;
 }
 
+void Kelvo::dropControl(QWidget *control, const QPoint &point)
+{
+    if (!control || control->window() != this)
+        return;
+    const QPoint inParent = control->parentWidget()->mapFrom(this, point);
+    control->move(inParent.x() - control->width() / 2, inParent.y() - control->height() / 2);
+}
+
 void Kelvo::ToggleTop()
 {
     if (m_onTop) {

@@ -81,6 +81,10 @@ public:
     void NewBefFrm(int i);
     void NewAftFrm(int i);
 
+    /// A control dragged onto the window and dropped at a point (window coordinates): the
+    /// control is moved so that its centre lies at the point.
+    void dropControl(QWidget *control, const QPoint &point);
+
     void ToggleTop();
     void GoSystemTray();
     void KillWork();

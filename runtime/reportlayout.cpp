@@ -63,15 +63,18 @@ ReportLayout ReportLayout::fromDef(const RptDef &source)
     const int C = std::min(wholeCount(NumVal(def.NoCols)), RptDef::ColumnRows);
     for (int r = 0; r < H; ++r)
         layout.headings.append({def.Heading[r], blanksAfter(def.HdSpace[r])});
-    for (int r = 0; r < C; ++r) {
+    // Column and total rows alike: field number, position and edit word.
+    auto column = [](int row, const QString &name, const QString &pos, const QString &edit) {
         Column c;
-        c.row = r;
-        c.fieldNo = fieldNumber(def.ColNam[r]);
-        c.start = position(def.ColPos[r]) - 1;
+        c.row = row;
+        c.fieldNo = fieldNumber(name);
+        c.start = position(pos) - 1;
         c.autoPosition = c.start < 0;
-        c.edit = EditWord(def.ColEdit[r]);
-        layout.columns.append(c);
-    }
+        c.edit = EditWord(edit);
+        return c;
+    };
+    for (int r = 0; r < C; ++r)
+        layout.columns.append(column(r, def.ColNam[r], def.ColPos[r], def.ColEdit[r]));
     for (int r = 0; r < B; ++r) {
         Break b;
         b.row = r;
@@ -79,15 +82,8 @@ ReportLayout ReportLayout::fromDef(const RptDef &source)
         b.blanksAfter = blanksAfter(def.BrkSpace[r]);
         layout.breaks.append(b);
     }
-    for (int r = 0; r < T; ++r) {
-        Column t;
-        t.row = r;
-        t.fieldNo = fieldNumber(def.TotNam[r]);
-        t.start = position(def.TotPos[r]) - 1;
-        t.autoPosition = t.start < 0;
-        t.edit = EditWord(def.TotEdit[r]);
-        layout.totals.append(t);
-    }
+    for (int r = 0; r < T; ++r)
+        layout.totals.append(column(r, def.TotNam[r], def.TotPos[r], def.TotEdit[r]));
     for (Break &b : layout.breaks) {
         for (qsizetype i = 0; i < layout.columns.size(); ++i) {
             if (layout.columns.at(i).fieldNo == b.fieldNo) {

@@ -552,6 +552,47 @@ private slots:
         QCOMPARE(rig.window->frameGeometry().topLeft(), before + QPoint(30, 20));
     }
 
+    void startUpPictureAndLabelColour()
+    {
+        Rig rig;
+        QTemporaryDir dir;
+        QPixmap picture(300, 200);
+        picture.fill(Qt::darkGreen);
+        const QString path = dir.filePath(QStringLiteral("back.png"));
+        QVERIFY(picture.save(path));
+        rig.start();
+        StartupArgs args;
+        args.picturePath = path;
+        args.labelColour = 255; // red in the lowest byte
+        rig.window->applyStartupArgs(args);
+        // The inner boxes take the size of the picture.
+        for (int k = 0; k < 6; ++k)
+            QCOMPARE(rig.window->inner(k)->size(), QSize(300, 200));
+        QCOMPARE(rig.find<PictureBox>(QStringLiteral("kVHdPnl"))->picture().size(), QSize(300, 200));
+        QCOMPARE(rig.window->row(RowKind::Total, 0).frame->picture().size(), QSize(300, 200));
+        int labels = 0;
+        for (int i = 0; i < 40; ++i) {
+            auto *label = rig.find<QLabel>(QStringLiteral("LblRecSet_%1").arg(i));
+            QVERIFY(label);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            ++labels;
+        }
+        QCOMPARE(labels, 40);
+        // A later row copies row 0's picture.
+        rig.window->NewTotFrm(1);
+        QCOMPARE(rig.window->row(RowKind::Total, 1).frame->picture().size(), QSize(300, 200));
+    }
+
+    void droppedControlIsCentredOnThePoint()
+    {
+        Rig rig;
+        rig.start();
+        auto *picker = rig.find<PickerBox>(QStringLiteral("cmbFldNam"));
+        rig.window->dropControl(picker, QPoint(200, 100));
+        QCOMPARE(picker->geometry().center(), rig.window->findChild<QWidget *>(QStringLiteral("surface"))
+                                                  ->mapFrom(rig.window.get(), QPoint(200, 100)));
+    }
+
     void designTypedInAndSaved()
     {
         Rig rig;
