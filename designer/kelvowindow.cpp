@@ -810,13 +810,16 @@ void Kelvo::bindHeader()
     connect(TxtNoBrk, &QLineEdit::textChanged, this, [this](const QString &t) { m_def.NoBrk = t; });
     connect(TxtTotNo, &QLineEdit::textChanged, this, [this](const QString &t) { m_def.TotNo = t; });
 
-    const std::pair<EntryBox *, Box> rules[] = {
-        {TxtRptName, Box::TxtRptName}, {txtPgStart, Box::txtPgStart}, {TxtCtrPos, Box::TxtCtrPos},
-        {TxtDatePos, Box::TxtDatePos}, {TxtLinPg, Box::TxtLinPg},     {TxtLinWid, Box::TxtLinWid},
-        {TxtPgLen, Box::TxtPgLen},     {TxtDetSpace, Box::TxtDetSpace}, {TxtNoHds, Box::TxtNoHds},
+    // The header boxes whose rule stores into the record, with the member each one fills.
+    const std::tuple<EntryBox *, Box, QString *> rules[] = {
+        {TxtRptName, Box::TxtRptName, &m_def.RptName}, {txtPgStart, Box::txtPgStart, &m_def.PgStart},
+        {TxtCtrPos, Box::TxtCtrPos, &m_def.PgNoPos},   {TxtDatePos, Box::TxtDatePos, &m_def.DatePos},
+        {TxtLinPg, Box::TxtLinPg, &m_def.LinPg},       {TxtLinWid, Box::TxtLinWid, &m_def.LinWid},
+        {TxtPgLen, Box::TxtPgLen, &m_def.PgLen},       {TxtDetSpace, Box::TxtDetSpace, &m_def.DetSpace},
+        {TxtNoHds, Box::TxtNoHds, &m_def.NoHds},
     };
-    for (const auto &[w, box] : rules)
-        connect(w, &EntryBox::committed, this, [this, w, box] { commitHeaderBox(box, w); });
+    for (const auto &[w, box, member] : rules)
+        connect(w, &EntryBox::committed, this, [this, w, box, member] { commitHeaderBox(box, w, member); });
 
     connect(TxtDatSet, &EntryBox::committed, this, &Kelvo::commitDatSet);
     connect(TxtDatSet, &EntryBox::pressed, this, [this] { m_schema.GetSchema(*m_ports.dialogs); });
@@ -857,42 +860,10 @@ void Kelvo::commitDatSet()
     TxtDatSet->setFocus();
 }
 
-void Kelvo::commitHeaderBox(Box box, EntryBox *w)
+void Kelvo::commitHeaderBox(Box box, EntryBox *w, QString *member)
 {
     RuleContext context;
     context.lineWidthText = TxtLinWid->text();
-    QString *member = nullptr;
-    switch (box) {
-    case Box::TxtRptName:
-        member = &m_def.RptName;
-        break;
-    case Box::txtPgStart:
-        member = &m_def.PgStart;
-        break;
-    case Box::TxtCtrPos:
-        member = &m_def.PgNoPos;
-        break;
-    case Box::TxtDatePos:
-        member = &m_def.DatePos;
-        break;
-    case Box::TxtLinPg:
-        member = &m_def.LinPg;
-        break;
-    case Box::TxtLinWid:
-        member = &m_def.LinWid;
-        break;
-    case Box::TxtPgLen:
-        member = &m_def.PgLen;
-        break;
-    case Box::TxtDetSpace:
-        member = &m_def.DetSpace;
-        break;
-    case Box::TxtNoHds:
-        member = &m_def.NoHds;
-        break;
-    default:
-        break;
-    }
     applyOutcome(entryRule(box, w->text(), context), w, member, RowKind::Heading, -1);
 }
 

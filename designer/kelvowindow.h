@@ -136,7 +136,7 @@ private:
     void completeCommandRow(RowKind kind, int index);
     void openPicker(RowKind kind, int i, bool byKey);
     void choosePicked(RowKind kind, int i);
-    void commitHeaderBox(Box box, EntryBox *w);
+    void commitHeaderBox(Box box, EntryBox *w, QString *member);
     void commitRowBox(RowKind kind, Box box, int i);
     void applyOutcome(const RuleOutcome &o, EntryBox *w, QString *member, RowKind kind, int row);
     void focusBox(Box box, int row);

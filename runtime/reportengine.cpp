@@ -9,11 +9,27 @@
 #include <QIODevice>
 
 #include "platform/text8.h"
-#include "rptdef/textnum.h"
 #include "runtime/datasource.h"
 #include "shellsql/schema.h"
 
 namespace {
+
+/// Puts characters on a line at a 0-based column; what passes the line's end is cut, and a
+/// control character (a line break inside a value, say) prints as a blank.
+void putText(QString &line, int at, const QChar *chars, qsizetype n)
+{
+    if (at < 0 || at >= line.size())
+        return;
+    n = std::min(n, line.size() - at);
+    QChar *out = line.data() + at;
+    for (qsizetype k = 0; k < n; ++k)
+        out[k] = chars[k].unicode() < 0x20 || chars[k].unicode() == 0x7F ? QChar(u' ') : chars[k];
+}
+
+void putText(QString &line, int at, const QString &text)
+{
+    putText(line, at, text.constData(), text.size());
+}
 
 /// One value of a row, kept past the next step for the break comparisons.
 struct Cell
@@ -274,11 +290,11 @@ private:
         const bool marks = m_layout.pgNoPos >= 1 || m_layout.datePos >= 1;
         auto firstLine = [&](const QString &text) {
             QString line(m_layout.lineWidth, u' ');
-            place(line, 0, text);
+            putText(line, 0, text.constData(), text.size());
             if (m_layout.pgNoPos >= 1)
-                place(line, m_layout.pgNoPos - 1, QString::number(pageNumber));
+                putText(line, m_layout.pgNoPos - 1, QString::number(pageNumber));
             if (m_layout.datePos >= 1)
-                place(line, m_layout.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
+                putText(line, m_layout.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
             return line;
         };
         if (m_layout.headings.isEmpty() && marks)
@@ -289,7 +305,7 @@ private:
                 emitLine(firstLine(h.text));
             } else {
                 QString line(m_layout.lineWidth, u' ');
-                place(line, 0, h.text);
+                putText(line, 0, h.text);
                 emitLine(line);
             }
             for (int i = 0; i < h.blanksAfter; ++i)
@@ -314,20 +330,6 @@ private:
         }
         if (!m_layout.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
             write("<pre>\n");
-    }
-
-public:
-    /// Puts text on a line at a 0-based column; what passes the line's end is cut, and a control
-    /// character (a line break inside a value, say) prints as a blank.
-    static void place(QString &line, int at, const QString &text)
-    {
-        if (at < 0 || at >= line.size())
-            return;
-        const qsizetype n = std::min(text.size(), line.size() - at);
-        for (qsizetype k = 0; k < n; ++k) {
-            const QChar c = text[k];
-            line[at + k] = c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(u' ') : c;
-        }
     }
 
 private:
@@ -421,17 +423,7 @@ public:
         }
         const int width = c.edit.width();
         c.edit.formatInto(m_scratch.data(), number);
-        putChars(line, c.start, m_scratch.data(), width);
-    }
-
-    static void putChars(QString &line, int at, const QChar *chars, qsizetype n)
-    {
-        if (at < 0 || at >= line.size())
-            return;
-        n = std::min(n, line.size() - at);
-        QChar *out = line.data() + at;
-        for (qsizetype k = 0; k < n; ++k)
-            out[k] = chars[k].unicode() < 0x20 || chars[k].unicode() == 0x7F ? QChar(u' ') : chars[k];
+        putText(line, c.start, m_scratch.data(), width);
     }
 
 private:
@@ -445,7 +437,7 @@ private:
             QString text = Text8::decode(QByteArray(bytes, size));
             if (limit >= 0)
                 text.truncate(limit);
-            putChars(line, at, text.constData(), text.size());
+            putText(line, at, text.constData(), text.size());
             return;
         }
         if (at < 0 || at >= line.size())
@@ -613,7 +605,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
             const ReportLayout::Column *c = b.columnIndex >= 0 ? &m_layout.columns.at(b.columnIndex) : nullptr;
             const QString text = c ? breakValue->edited(c->edit) : breakValue->plainText();
             const int at = c ? c->start : 0;
-            PageWriter::place(line, at, text);
+            putText(line, at, text.constData(), text.size());
             if (T == 0)
                 end = at + int(text.size());
         }
@@ -621,10 +613,11 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
             const ReportLayout::Column &c = m_layout.totals.at(t);
             const DecimalText v = groupSums[size_t(t)].value();
             const QString text = c.edit.isEmpty() ? v.toString() : c.edit.format(v);
-            PageWriter::place(line, c.start, text);
+            putText(line, c.start, text.constData(), text.size());
             end = std::max(end, c.start + int(text.size()));
         }
-        PageWriter::place(line, end + 1, QString(stars, u'*'));
+        const QString marks(stars, u'*');
+        putText(line, end + 1, marks.constData(), marks.size());
     };
 
     auto warnUnsorted = [&](int level, qint64 row) {
