@@ -170,7 +170,7 @@ Kelvo::~Kelvo() = default;
 void Kelvo::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto item = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
@@ -818,8 +818,13 @@ void Kelvo::bindHeader()
         {TxtPgLen, Box::TxtPgLen, &m_def.PgLen},       {TxtDetSpace, Box::TxtDetSpace, &m_def.DetSpace},
         {TxtNoHds, Box::TxtNoHds, &m_def.NoHds},
     };
-    for (const auto &[w, box, member] : rules)
+    for (const auto &rule : rules) {
+        // Plain copies: Clang 14 cannot capture structured bindings in a lambda.
+        EntryBox *const w = std::get<0>(rule);
+        const Box box = std::get<1>(rule);
+        QString *const member = std::get<2>(rule);
         connect(w, &EntryBox::committed, this, [this, w, box, member] { commitHeaderBox(box, w, member); });
+    }
 
     connect(TxtDatSet, &EntryBox::committed, this, &Kelvo::commitDatSet);
     connect(TxtDatSet, &EntryBox::pressed, this, [this] { m_schema.GetSchema(*m_ports.dialogs); });

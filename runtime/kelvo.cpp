@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,19 +18,19 @@
 
 namespace {
 
-const char *const Usage =
-    "Usage: kelvo [options] REPORT.rpt\n"
-    "Writes the report that a report file describes.\n"
+/// What --help prints after Qt's list of options: the exit code of each kind of failure.
+const char *const ExitCodesHelp =
     "\n"
-    "Options:\n"
-    "  -o PATH      write the report to PATH instead of beside the report file\n"
-    "  -o -         write the report to standard output\n"
-    "  --check      check the design against the data without writing anything\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n"
-    "\n"
-    "Exit codes: 0 done, 1 usage, 2 report file unreadable, 3 data set or query error,\n"
-    "4 output not writable.\n";
+    "Exit codes:\n"
+    "  0  done (with --check: the design fits the data)\n"
+    "  1  usage error\n"
+    "  2  report file unreadable; with --check: a layout fault (overlapping columns or totals,\n"
+    "     anything past the line width, too few lines per page for the headings and a detail\n"
+    "     line, an edit word with a zero or asterisk after its stop character)\n"
+    "  3  data set or query error, a field number that names no column; with --check also\n"
+    "     text longer than its column, rows out of order for the breaks\n"
+    "  4  output not writable (also: the output would replace one of the run's inputs, a failed\n"
+    "     write to standard output, the file-size limit reached)\n";
 
 class CollectMessages final : public MessagePort
 {
@@ -44,38 +47,82 @@ struct Options
     bool help = false;
     bool version = false;
     QString error;
+    QString helpText;
+};
+
+/// Every option of the command line is declared here, and read into Options below.
+struct OptionTable
+{
+    QCommandLineOption output{QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write the report to <path> instead of beside the report file; "
+                                             "- writes it to standard output."),
+                              QStringLiteral("path")};
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("Check the design against the data without writing anything.")};
+
+    void declare(QCommandLineParser &parser) const
+    {
+        parser.addOptions({output, check});
+    }
 };
 
 Options parseOptions(const QStringList &args)
 {
     Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-        } else if (a == QLatin1String("--version")) {
-            o.version = true;
-        } else if (a == QLatin1String("--check")) {
-            o.check = true;
-        } else if (a == QLatin1String("-o")) {
-            if (i + 1 >= args.size()) {
-                o.error = QStringLiteral("-o needs a path, or - for standard output");
-                return o;
-            }
-            o.output = args.at(++i);
-            o.outputGiven = true;
-        } else if (a.startsWith(u'-') && a != QLatin1String("-")) {
-            o.error = QStringLiteral("unknown option %1").arg(a);
-            return o;
-        } else if (o.report.isEmpty()) {
-            o.report = a;
-        } else {
-            o.error = QStringLiteral("one report file at a time (also got %1)").arg(a);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the report that a report file describes."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const OptionTable table;
+    table.declare(parser);
+    parser.addPositionalArgument(QStringLiteral("REPORT.rpt"), QStringLiteral("The report file to run."));
+
+    // The parser's own texts name the program after the application; the runtime is always "kelvo".
+    QStringList withProgram{QStringLiteral("kelvo")};
+    withProgram += args;
+    if (!parser.parse(withProgram)) {
+        o.error = parser.errorText();
+        return o;
+    }
+    o.helpText = parser.helpText();
+    // Qt names the program by the path it was started with; the help names it "kelvo".
+    const qsizetype usageEnd = o.helpText.indexOf(QLatin1String(" [options]"));
+    if (o.helpText.startsWith(QLatin1String("Usage: ")) && usageEnd > 0)
+        o.helpText.replace(7, usageEnd - 7, QStringLiteral("kelvo"));
+    if (parser.isSet(help)) {
+        o.help = true;
+        return o;
+    }
+    if (parser.isSet(version)) {
+        o.version = true;
+        return o;
+    }
+    o.check = parser.isSet(table.check);
+    const QStringList outputs = parser.values(table.output);
+    if (outputs.size() > 1) {
+        o.error = QStringLiteral("-o given more than once");
+        return o;
+    }
+    if (!outputs.isEmpty()) {
+        o.output = outputs.first();
+        o.outputGiven = true;
+        if (o.output.isEmpty()) {
+            o.error = QStringLiteral("-o needs a path, or - for standard output");
             return o;
         }
     }
-    if (o.report.isEmpty() && !o.help && !o.version)
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        o.error = QStringLiteral("one report file at a time (also got %1)").arg(positional.at(1));
+        return o;
+    }
+    if (positional.isEmpty()) {
         o.error = QStringLiteral("no report file given");
+        return o;
+    }
+    o.report = positional.first();
+    if (o.report.isEmpty())
+        o.error = QStringLiteral("the report file name is empty");
     return o;
 }
 
@@ -124,8 +171,12 @@ int Runner::run()
 {
     const QString report = m_o.report;
     const QFileInfo reportInfo(report);
-    if (!reportInfo.isFile())
+    if (reportInfo.isDir())
+        return fail(ExitReportFile, QStringLiteral("%1: is a folder, not a report file").arg(report));
+    if (!reportInfo.exists())
         return fail(ExitReportFile, QStringLiteral("%1: no such report file").arg(report));
+    if (!reportInfo.isFile())
+        return fail(ExitReportFile, QStringLiteral("%1: not a report file (not a regular file)").arg(report));
 
     RptDef def;
     FieldList noFields;
@@ -258,7 +309,8 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
 {
     const Options options = parseOptions(arguments);
     if (options.help) {
-        env.out->write(Usage);
+        env.out->write(options.helpText.toUtf8());
+        env.out->write(ExitCodesHelp);
         return ExitDone;
     }
     if (options.version) {
@@ -267,7 +319,7 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
     }
     if (!options.error.isEmpty()) {
         env.err->write(QStringLiteral("kelvo: %1\n").arg(options.error).toUtf8());
-        env.err->write(Usage);
+        env.err->write("Try 'kelvo --help' for more information.\n");
         return ExitUsage;
     }
 

@@ -156,8 +156,15 @@ private slots:
         Design twoStatements = good;
         twoStatements.query = QStringLiteral("select * from sales; delete from sales");
         QTest::newRow("no arguments") << QStringList{} << QByteArray() << 1 << "no report file given";
-        QTest::newRow("unknown option") << QStringList{"--bogus", "x.rpt"} << QByteArray() << 1 << "unknown option --bogus";
-        QTest::newRow("-o without path") << QStringList{"x.rpt", "-o"} << QByteArray() << 1 << "-o needs a path";
+        QTest::newRow("unknown option") << QStringList{"--bogus", "x.rpt"} << QByteArray() << 1 << "Unknown option 'bogus'";
+        QTest::newRow("-o without path") << QStringList{"x.rpt", "-o"} << QByteArray() << 1 << "Missing value after '-o'";
+        QTest::newRow("-o twice") << QStringList{"-o", "-", "-o", "b.txt", "bad.rpt"} << good.bytes() << 1
+                                  << "-o given more than once";
+        QTest::newRow("two report files") << QStringList{"bad.rpt", "other.rpt"} << good.bytes() << 1
+                                          << "one report file at a time";
+        QTest::newRow("empty report path") << QStringList{""} << QByteArray() << 1 << "the report file name is empty";
+        QTest::newRow("folder as report") << QStringList{"."} << QByteArray() << 2 << "is a folder, not a report file";
+        QTest::newRow("data set as report") << QStringList{"shop.db3"} << QByteArray() << 2 << "shop.db3 line ";
         QTest::newRow("missing report") << QStringList{"missing.rpt"} << QByteArray() << 2 << "no such report file";
         QTest::newRow("truncated report") << QStringList{"bad.rpt"} << QByteArray("a\r\nb\r\nc\r\n") << 2
                                           << "bad.rpt line 4: the file ends before a line";
@@ -183,7 +190,7 @@ private slots:
         if (!reportFile.isEmpty())
             write(QStringLiteral("bad.rpt"), reportFile);
         for (QString &a : args) {
-            if (a.endsWith(QLatin1String(".rpt")))
+            if (a.endsWith(QLatin1String(".rpt")) || a == QLatin1String(".") || a.endsWith(QLatin1String(".db3")))
                 a = m_dir.filePath(a);
         }
         const Run r = kelvo(args);
@@ -194,7 +201,20 @@ private slots:
         } else {
             QVERIFY2(r.err.contains(message), qPrintable(r.err));
             QVERIFY(r.err.startsWith(QStringLiteral("kelvo: ")));
+            // One line says what is wrong; a usage error adds only the pointer to --help.
+            QCOMPARE(r.err.count(u'\n'), code == 1 ? 2 : 1);
         }
+    }
+
+    void helpNamesEveryExitCode()
+    {
+        const Run r = kelvo({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvo [options] REPORT.rpt\n")));
+        for (const char *option : {"--output <path>", "--check", "--version"})
+            QVERIFY2(r.out.contains(QLatin1String(option)), option);
+        for (int code = 0; code <= 4; ++code)
+            QVERIFY2(r.out.contains(QStringLiteral("\n  %1  ").arg(code)), qPrintable(r.out));
     }
 
     void pagesCarryHeadingsNumbersAndDates_data()
