@@ -1,6 +1,7 @@
 #include "runtime/decimaltext.h"
 
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -103,13 +104,15 @@ DecimalText DecimalText::fromDouble(double value)
     return d;
 }
 
-int DecimalText::scaledDigits(int decimals, char *out) const
+int DecimalText::scaledDigits(int decimals, char *out, int capacity) const
 {
     if (m_len == 0)
         return 0;
-    const int keep = m_intLen + decimals;
-    if (keep >= ScaledCapacity)
-        return keep + 1;
+    const qint64 keep64 = qint64(m_intLen) + decimals;
+    // Rounding up may add a digit in front: keep one char of room for it.
+    if (keep64 >= capacity)
+        return int(std::min<qint64>(keep64 + 1, std::numeric_limits<int>::max()));
+    const int keep = int(keep64);
     if (keep <= 0)
         return (keep == 0 && m_digits[0] >= '5') ? (out[0] = '1', 1) : 0;
     if (keep >= m_len) {

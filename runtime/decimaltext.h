@@ -26,9 +26,9 @@ public:
     static constexpr int ScaledCapacity = 128;
 
     /// The value times 10^decimals, rounded half away from zero, as digits without leading zeros
-    /// (none for zero), written to out (ScaledCapacity chars); returns how many. A count above
-    /// ScaledCapacity means the number is too large to write out and nothing was written.
-    int scaledDigits(int decimals, char *out) const;
+    /// (none for zero), written to out (capacity chars); returns how many. A count above
+    /// capacity means the number is too large to write out and nothing was written.
+    int scaledDigits(int decimals, char *out, int capacity = ScaledCapacity) const;
     QByteArray scaledDigits(int decimals) const;
 
     /// The number in plain decimal ("-1234.5", "0"), with every digit it holds.

@@ -1,5 +1,7 @@
 #include "runtime/editword.h"
 
+#include <vector>
+
 EditWord::EditWord(const QString &word)
     : m_word(word)
 {
@@ -53,8 +55,18 @@ void EditWord::formatInto(QChar *out, const DecimalText &number) const
 {
     const int width = int(m_word.size());
     const int n = int(m_digitPositions.size());
-    char scaled[DecimalText::ScaledCapacity];
-    const int count = number.scaledDigits(m_decimals, scaled);
+    // A word with more digit positions than the usual buffer holds gets a buffer of its size, so
+    // every digit read below was written.
+    char small[DecimalText::ScaledCapacity];
+    std::vector<char> large;
+    char *scaled = small;
+    int capacity = DecimalText::ScaledCapacity;
+    if (n >= capacity) {
+        capacity = n + 1;
+        large.resize(size_t(capacity));
+        scaled = large.data();
+    }
+    const int count = number.scaledDigits(m_decimals, scaled, capacity);
     if (count > n) {
         std::fill(out, out + width, QChar(u'#'));
         return;

@@ -51,6 +51,34 @@ private slots:
         QCOMPARE(out.size(), word.size());
     }
 
+    // Words with more digit positions than a number has digits, far past the usual 128.
+    void wideWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("printed");
+        const QString blanks200(200, u' ');
+        QTest::newRow("200 places, small number") << blanks200 + u'0' << "57" << QString(199, u' ') + QStringLiteral("57");
+        QTest::newRow("130 decimals") << QStringLiteral(" 0.") + QString(130, u' ') << "0.5"
+                                      << QStringLiteral("  .5") + QString(129, u'0');
+        QTest::newRow("1e150 in 200 places") << blanks200 + u'0' << "1e150"
+                                             << QString(50, u' ') + u'1' + QString(150, u'0');
+        QTest::newRow("1e150 in 130 places") << QString(129, u' ') + u'0' << "1e150" << QString(130, u'#');
+        QTest::newRow("127 places, 128 digits") << QString(126, u' ') + u'0' << "1e127" << QString(127, u'#');
+        QTest::newRow("128 places, 128 digits") << QString(127, u' ') + u'0' << "1e127"
+                                                << u'1' + QString(127, u'0');
+        QTest::newRow("rounds up into a new digit") << QString(127, u' ') + u'0' << "9.9" << QString(126, u' ') + QStringLiteral("10");
+    }
+    void wideWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, value);
+        QFETCH(QString, printed);
+        DecimalText number;
+        QVERIFY(DecimalText::parse(value, number));
+        QCOMPARE(EditWord(word).format(number), printed);
+    }
+
     void decimalsAndDigits()
     {
         const EditWord word(QStringLiteral("  ,   , $0.  "));
