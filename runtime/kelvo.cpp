@@ -32,6 +32,10 @@ const char *const ExitCodesHelp =
     "  4  output not writable (also: the output would replace one of the run's inputs, a failed\n"
     "     write to standard output, the file-size limit reached)\n";
 
+const QString NoReportYet = QStringLiteral(
+    "No report file was given. Save the report first (File, Save Report Specification in the designer), "
+    "then choose Run Current Report again.");
+
 class CollectMessages final : public MessagePort
 {
 public:
@@ -320,6 +324,13 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
     if (!options.error.isEmpty()) {
         env.err->write(QStringLiteral("kelvo: %1\n").arg(options.error).toUtf8());
         env.err->write("Try 'kelvo --help' for more information.\n");
+        // The designer runs the runtime without a path when no report has been saved yet; with
+        // no terminal to read the usage on, the user is shown why nothing was written.
+        if (arguments.isEmpty() && !env.errIsTerminal && !env.outIsTerminal && env.launcher) {
+            const QString page = writeErrorPage(NoReportYet);
+            if (!page.isEmpty())
+                env.launcher->ShellOpen(page);
+        }
         return ExitUsage;
     }
 

@@ -449,6 +449,15 @@ private slots:
         launcher.opened.clear();
         kelvo({QStringLiteral("--check"), m_dir.filePath(QStringLiteral("shown.rpt"))}, &launcher);
         QVERIFY(launcher.opened.isEmpty());
+
+        // Started without any path (nothing saved yet in the designer): a page says so.
+        const Run none = kelvo({}, &launcher);
+        QCOMPARE(none.code, 1);
+        QCOMPARE(launcher.opened.size(), 1);
+        QFile saveFirst(launcher.opened.first());
+        QVERIFY(saveFirst.open(QIODevice::ReadOnly));
+        QVERIFY(saveFirst.readAll().contains("Save the report first"));
+        saveFirst.remove();
     }
 
     void checkValidatesWithoutWriting()
