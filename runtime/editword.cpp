@@ -51,7 +51,7 @@ QString EditWord::format(const DecimalText &number) const
     return out;
 }
 
-void EditWord::formatInto(QChar *out, const DecimalText &number) const
+bool EditWord::formatInto(QChar *out, const DecimalText &number) const
 {
     const int width = int(m_word.size());
     const int n = int(m_digitPositions.size());
@@ -69,7 +69,7 @@ void EditWord::formatInto(QChar *out, const DecimalText &number) const
     const int count = number.scaledDigits(m_decimals, scaled, capacity);
     if (count > n) {
         std::fill(out, out + width, QChar(u'#'));
-        return;
+        return false;
     }
     const bool negative = number.isNegative() && count > 0;
     const QChar fill = m_asteriskFill ? QChar(u'*') : QChar(u' ');
@@ -112,6 +112,18 @@ void EditWord::formatInto(QChar *out, const DecimalText &number) const
         out[i] = negative ? (word[i] == u'&' ? QChar(u' ') : word[i]) : QChar(u' ');
     for (int i = m_statusEnd; i < width; ++i)
         out[i] = word[i] == u'&' ? QChar(u' ') : word[i];
+    return true;
+}
+
+int EditWord::constantZeroAfterStop() const
+{
+    if (m_stop < 0)
+        return -1;
+    for (int i = m_stop + 1; i < int(m_word.size()); ++i) {
+        if (m_word[i] == u'0' || m_word[i] == u'*')
+            return i;
+    }
+    return -1;
 }
 
 QString EditWord::formatText(const QString &text) const

@@ -21,11 +21,17 @@ public:
     int width() const { return int(m_word.size()); }
     int decimals() const { return m_decimals; }
     int digitPositions() const { return int(m_digitPositions.size()); }
+    const QString &text() const { return m_word; }
+    /// The place of the first "0" or "*" (from 0), where zero suppression stops; -1 without one.
+    int stop() const { return m_stop; }
+    /// The first "0" or "*" after the stop character: it prints as a constant, which is seldom
+    /// what was meant ("  0.00" prints 57.63 as " 58.00"). -1 when there is none.
+    int constantZeroAfterStop() const;
 
     /// The number edited; "#" across the width when it has more digits than the word has room for.
     QString format(const DecimalText &number) const;
-    /// The same, written over width() characters at out.
-    void formatInto(QChar *out, const DecimalText &number) const;
+    /// The same, written over width() characters at out; false when it printed as "#".
+    bool formatInto(QChar *out, const DecimalText &number) const;
     /// A text that is not a number: left-aligned in the word's width, cut at its end.
     QString formatText(const QString &text) const;
     /// NULL: blanks across the width.

@@ -1,5 +1,7 @@
 #include "runtime/kelvo.h"
 
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 #include <QCommandLineOption>
@@ -28,7 +30,8 @@ const char *const ExitCodesHelp =
     "     anything past the line width, too few lines per page for the headings and a detail\n"
     "     line, an edit word with a zero or asterisk after its stop character)\n"
     "  3  data set or query error, a field number that names no column; with --check also\n"
-    "     text longer than its column, rows out of order for the breaks\n"
+    "     text longer than its column, numbers too wide for it, rows out of order for the\n"
+    "     breaks (when the design has a fault as well, --check exits 2)\n"
     "  4  output not writable (also: the output would replace one of the run's inputs, a failed\n"
     "     write to standard output, the file-size limit reached)\n";
 
@@ -134,10 +137,47 @@ Options parseOptions(const QStringList &args)
 /// folder the report is written to.
 QString outputBaseName(const QString &rptName, const QString &reportPath)
 {
-    QString name = QFileInfo(rptName.trimmed()).fileName();
+    // A NUL ends the name, as it would for any program that reads it as a C string.
+    QString name = rptName.left(rptName.indexOf(QChar(u'\0'))).trimmed();
+    name = QFileInfo(name).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QFileInfo(reportPath).completeBaseName();
     return name;
+}
+
+/// The input that path names, by its file rather than its spelling (a link, "./", a hard
+/// link); empty when it names none of them or does not exist yet.
+QString sameFileAs(const QString &path, const QStringList &inputs)
+{
+    struct stat out;
+    if (::stat(QFile::encodeName(path).constData(), &out) != 0)
+        return {};
+    for (const QString &input : inputs) {
+        struct stat in;
+        if (::stat(QFile::encodeName(input).constData(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return input;
+    }
+    return {};
+}
+
+bool flushed(QIODevice &device)
+{
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        return file->flush() && file->error() == QFileDevice::NoError;
+    return true;
+}
+
+/// Why a write failed, in words a user acts on.
+QString writeError(const QIODevice &device)
+{
+    QString why = device.errorString();
+    if (why.isEmpty() || why == QLatin1String("Unknown error"))
+        why = QStringLiteral("the write failed");
+    if (why.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return QStringLiteral("no space left on the device");
+    if (why.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
+        return QStringLiteral("the file-size limit was reached");
+    return why;
 }
 
 class Runner
@@ -152,6 +192,8 @@ public:
     int run();
     QString lastError() const { return m_lastError; }
     QString outputPath() const { return m_outputPath; }
+    /// The warnings of a run that still wrote its report.
+    QStringList warnings() const { return m_warnings; }
 
 private:
     int fail(int code, const QString &message)
@@ -169,6 +211,7 @@ private:
     KelvoEnv &m_env;
     QString m_lastError;
     QString m_outputPath;
+    QStringList m_warnings;
 };
 
 int Runner::run()
@@ -222,46 +265,55 @@ int Runner::run()
     const QStringList fieldErrors = resolveFields(layout, data, stmt, &warnings);
     for (const QString &w : std::as_const(warnings))
         warn(QStringLiteral("%1: %2").arg(report, w));
+    const QList<LayoutProblem> designFaults = m_o.check ? layoutProblems(layout) : QList<LayoutProblem>();
+    auto line = [&](const QString &text) { m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, text).toUtf8()); };
+    for (const LayoutProblem &p : designFaults)
+        line(p.text);
     if (!fieldErrors.isEmpty()) {
         for (qsizetype i = 1; i < fieldErrors.size(); ++i)
-            m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, fieldErrors.at(i)).toUtf8());
+            line(fieldErrors.at(i));
         return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.first()));
     }
 
     ReportEngine engine(layout, m_env.now.date());
-    bool unsorted = false;
-    engine.setWarning([&](const QString &w) {
-        unsorted = true;
-        warn(QStringLiteral("%1: %2").arg(report, w));
-    });
     if (m_env.errIsTerminal) {
         engine.setProgress([this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); },
                            100'000);
     }
 
     if (m_o.check) {
-        const QStringList faults = layoutProblems(layout);
-        for (const QString &p : faults)
-            m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, p).toUtf8());
         engine.setCheckOnly(true);
         const ReportEngine::Result r = engine.run(stmt, *m_env.out);
         if (!r.error.isEmpty())
             return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
-        if (unsorted)
-            return ExitData;
-        if (!faults.isEmpty())
+        for (const LayoutProblem &p : r.problems)
+            line(p.text);
+        // A fault of the design is named first: the data's problems often follow from it.
+        if (!designFaults.isEmpty())
             return ExitReportFile;
+        if (!r.problems.isEmpty())
+            return ExitData;
         m_env.out->write(QStringLiteral("%1: the design fits the data (%2 rows)\n").arg(report).arg(r.rows).toUtf8());
         return ExitDone;
     }
 
+    auto warnAll = [&](const ReportEngine::Result &r) {
+        if (m_env.errIsTerminal && r.rows >= 100'000)
+            m_env.err->write("\n");
+        for (const LayoutProblem &p : r.problems) {
+            m_warnings << QStringLiteral("%1: %2").arg(report, p.text);
+            warn(m_warnings.last());
+        }
+    };
+
     const bool toStdout = m_o.outputGiven && m_o.output == QLatin1String("-");
     if (toStdout) {
         const ReportEngine::Result r = engine.run(stmt, *m_env.out);
-        if (m_env.errIsTerminal && r.rows >= 100'000)
-            m_env.err->write("\n");
         if (!r.error.isEmpty())
             return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        if (r.writeFailed || !flushed(*m_env.out))
+            return fail(ExitOutput, QStringLiteral("cannot write to standard output: %1").arg(writeError(*m_env.out)));
+        warnAll(r);
         return ExitDone;
     }
 
@@ -269,31 +321,45 @@ int Runner::run()
                                    : QDir(reportInfo.absolutePath())
                                          .filePath(outputBaseName(def.RptName, report)
                                                    + (layout.html ? QStringLiteral(".htm") : QStringLiteral(".txt")));
+    if (const QString input = sameFileAs(m_outputPath, {report, dataPath}); !input.isEmpty())
+        return fail(ExitOutput, QStringLiteral("%1: the report would replace %2, one of its own inputs; name another "
+                                               "output with -o or give the report another name")
+                                    .arg(m_outputPath, input));
+    if (QFileInfo(m_outputPath).isDir())
+        return fail(ExitOutput, QStringLiteral("cannot write %1: it is a folder").arg(m_outputPath));
     QSaveFile out(m_outputPath);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, out.errorString()));
+        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
     const ReportEngine::Result r = engine.run(stmt, out);
-    if (m_env.errIsTerminal && r.rows >= 100'000)
-        m_env.err->write("\n");
     if (!r.error.isEmpty()) {
         out.cancelWriting();
         return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
     }
-    if (!out.flush() || !out.commit())
-        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, out.errorString()));
+    if (r.writeFailed || !out.flush()) {
+        const QString why = writeError(out);
+        out.cancelWriting();
+        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, why));
+    }
+    if (!out.commit())
+        return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
+    warnAll(r);
     return ExitDone;
 }
 
-/// A short page that states why no report was written, for a user without a terminal.
-QString writeErrorPage(const QString &message)
+/// A short page for a user without a terminal: why no report was written, or what the written
+/// report lost.
+QString writeMessagePage(const QString &title, const QStringList &messages)
 {
     QTemporaryFile page(QDir::temp().filePath(QStringLiteral("kelvo-error-XXXXXX.htm")));
     page.setAutoRemove(false);
     if (!page.open())
         return {};
-    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Report not written</title></head><body>"
-                              "<h2>The report was not written</h2><p>%1</p></body></html>\n")
-                   .arg(message.toHtmlEscaped())
+    QString body;
+    for (const QString &m : messages)
+        body += QStringLiteral("<p>%1</p>").arg(m.toHtmlEscaped());
+    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+                              "<h2>%1</h2>%2</body></html>\n")
+                   .arg(title.toHtmlEscaped(), body)
                    .toUtf8());
     return page.fileName();
 }
@@ -343,8 +409,14 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
     if (alone && env.launcher) {
         if (code == ExitDone) {
             env.launcher->ShellOpen(runner.outputPath());
+            if (!runner.warnings().isEmpty()) {
+                const QString page = writeMessagePage(QStringLiteral("The report was written with warnings"),
+                                                      runner.warnings());
+                if (!page.isEmpty())
+                    env.launcher->ShellOpen(page);
+            }
         } else {
-            const QString page = writeErrorPage(runner.lastError());
+            const QString page = writeMessagePage(QStringLiteral("The report was not written"), {runner.lastError()});
             if (!page.isEmpty())
                 env.launcher->ShellOpen(page);
         }

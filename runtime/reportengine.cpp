@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -29,6 +30,50 @@ void putText(QString &line, int at, const QChar *chars, qsizetype n)
 void putText(QString &line, int at, const QString &text)
 {
     putText(line, at, text.constData(), text.size());
+}
+
+/// What one column, total or footing label met in the data.
+struct ValueStats
+{
+    qint64 cut = 0;        ///< text values cut to the room
+    qint64 overflowed = 0; ///< numbers printed as "#"
+    int longest = 0;       ///< the longest text value cut
+};
+
+void putHashes(QString &line, int at, int room)
+{
+    if (room > 0)
+        std::fill(line.data() + at, line.data() + at + room, QChar(u'#'));
+}
+
+/// Writes a value into the room it has on the line. Trailing blanks may be cut; anything else cut
+/// is counted, and a number that would lose a character prints as "#" across its room instead.
+void putValue(QString &line, int at, int room, const QChar *chars, qsizetype n, bool number, ValueStats &stats)
+{
+    if (n <= room) {
+        putText(line, at, chars, n);
+        return;
+    }
+    qsizetype used = n;
+    while (used > room && chars[used - 1] == u' ')
+        --used;
+    if (used <= room) {
+        putText(line, at, chars, used);
+        return;
+    }
+    if (number) {
+        ++stats.overflowed;
+        putHashes(line, at, room);
+        return;
+    }
+    ++stats.cut;
+    stats.longest = std::max(stats.longest, int(std::min<qsizetype>(used, std::numeric_limits<int>::max())));
+    putText(line, at, chars, room);
+}
+
+void putValue(QString &line, int at, int room, const QString &text, bool number, ValueStats &stats)
+{
+    putValue(line, at, room, text.constData(), text.size(), number, stats);
 }
 
 /// One value of a row, kept past the next step for the break comparisons.
@@ -122,23 +167,32 @@ struct Cell
         }
     }
 
-    QString edited(const EditWord &edit) const
+    /// The value as its column prints it; number tells whether it was printed as a number.
+    QString edited(const EditWord &edit, bool *number) const
     {
+        *number = isNumber();
         if (edit.isEmpty())
             return plainText();
+        DecimalText n;
         switch (type) {
         case SQLITE_NULL:
             return edit.blank();
         case SQLITE_INTEGER:
-            return edit.format(DecimalText::fromInteger(i));
+            n = DecimalText::fromInteger(i);
+            break;
         case SQLITE_FLOAT:
-            return edit.format(DecimalText::fromDouble(d));
+            n = DecimalText::fromDouble(d);
+            break;
         default: {
             const QString t = Text8::decode(text);
-            DecimalText n;
-            return DecimalText::parse(t, n) ? edit.format(n) : edit.formatText(t);
+            if (!DecimalText::parse(t, n))
+                return t;
+            *number = true;
         }
         }
+        QString out(edit.width(), u' ');
+        edit.formatInto(out.data(), n);
+        return out;
     }
 };
 
@@ -235,14 +289,18 @@ private:
 class PageWriter
 {
 public:
-    PageWriter(const ReportLayout &layout, QDate date, QIODevice &out)
+    PageWriter(const ReportLayout &layout, QDate date, QIODevice &out, bool discard)
         : m_layout(layout)
         , m_date(date)
         , m_out(out)
         , m_capacity(std::min(layout.linesPerPage, layout.pageLength))
         , m_pad(layout.pageLength < 9999)
+        , m_discard(discard)
     {
     }
+
+    /// True once the output device refused a write.
+    bool failed() const { return m_failed; }
 
     void body(const QString &line, int blanksAfter)
     {
@@ -291,10 +349,16 @@ private:
         auto firstLine = [&](const QString &text) {
             QString line(m_layout.lineWidth, u' ');
             putText(line, 0, text.constData(), text.size());
+            // A page number or date cut by the line width would read as another one.
+            ValueStats ignored;
+            auto mark = [&](int pos, const QString &text) {
+                const int at = pos - 1;
+                putValue(line, at, std::max(0, m_layout.lineWidth - at), text, true, ignored);
+            };
             if (m_layout.pgNoPos >= 1)
-                putText(line, m_layout.pgNoPos - 1, QString::number(pageNumber));
+                mark(m_layout.pgNoPos, QString::number(pageNumber));
             if (m_layout.datePos >= 1)
-                putText(line, m_layout.datePos - 1, m_date.toString(QStringLiteral("MM/dd/yyyy")));
+                mark(m_layout.datePos, m_date.toString(QStringLiteral("MM/dd/yyyy")));
             return line;
         };
         if (m_layout.headings.isEmpty() && marks)
@@ -341,7 +405,8 @@ private:
     }
     void flush()
     {
-        m_out.write(m_buffer);
+        if (!m_discard && !m_failed && m_out.write(m_buffer) != m_buffer.size())
+            m_failed = true;
         m_buffer.clear();
     }
 
@@ -377,6 +442,8 @@ private:
     QIODevice &m_out;
     int m_capacity;
     bool m_pad;
+    bool m_discard;
+    bool m_failed = false;
     bool m_open = false;
     qint64 m_pages = 0;
     int m_used = 0;
@@ -386,7 +453,8 @@ private:
 };
 
 /// Writes one result value onto the line at its column: edited when the column has an edit word,
-/// else as SQLite's text form. Works without allocating for plain numbers and ASCII text.
+/// else as SQLite's text form, within the column's room. Works without allocating for plain
+/// numbers and ASCII text.
 class ValuePlacer
 {
 public:
@@ -395,7 +463,7 @@ public:
     {
     }
 
-    void place(QString &line, const ReportLayout::Column &c, sqlite3_stmt *stmt)
+    void place(QString &line, const ReportLayout::Column &c, sqlite3_stmt *stmt, ValueStats &stats)
     {
         const int col = c.resultCol;
         const int type = sqlite3_column_type(stmt, col);
@@ -403,7 +471,15 @@ public:
             return; // blanks, as the line already holds
         if (c.edit.isEmpty()) {
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-            putBytes(line, c.start, text, sqlite3_column_bytes(stmt, col), -1);
+            const int size = sqlite3_column_bytes(stmt, col);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                if (size > c.room) {
+                    ++stats.overflowed;
+                    putHashes(line, c.start, c.room);
+                    return;
+                }
+            }
+            putBytes(line, c.start, text, size, c.room, stats);
             return;
         }
         DecimalText number;
@@ -417,36 +493,33 @@ public:
             const int size = sqlite3_column_bytes(stmt, col);
             isNumber = DecimalText::parse(text, size, number);
             if (!isNumber) {
-                putBytes(line, c.start, text, size, c.edit.width());
+                putBytes(line, c.start, text, size, c.room, stats);
                 return;
             }
         }
         const int width = c.edit.width();
-        c.edit.formatInto(m_scratch.data(), number);
-        putText(line, c.start, m_scratch.data(), width);
+        if (!c.edit.formatInto(m_scratch.data(), number)) {
+            ++stats.overflowed;
+            putHashes(line, c.start, c.room);
+            return;
+        }
+        putValue(line, c.start, c.room, m_scratch.data(), width, true, stats);
     }
 
 private:
-    // UTF-8 bytes onto the line, at most limit characters (all of them when limit < 0).
-    static void putBytes(QString &line, int at, const char *bytes, int size, int limit)
+    // UTF-8 text onto the line, within room characters; what is cut is counted.
+    static void putBytes(QString &line, int at, const char *bytes, int size, int room, ValueStats &stats)
     {
         bool ascii = true;
         for (int k = 0; ascii && k < size; ++k)
             ascii = static_cast<unsigned char>(bytes[k]) < 0x80;
-        if (!ascii) {
-            QString text = Text8::decode(QByteArray(bytes, size));
-            if (limit >= 0)
-                text.truncate(limit);
-            putText(line, at, text.constData(), text.size());
+        if (!ascii || size > room) {
+            const QString text = Text8::decode(QByteArray::fromRawData(bytes, size));
+            putValue(line, at, room, text, false, stats);
             return;
         }
-        if (at < 0 || at >= line.size())
-            return;
-        qsizetype n = std::min<qsizetype>(size, line.size() - at);
-        if (limit >= 0)
-            n = std::min<qsizetype>(n, limit);
         QChar *out = line.data() + at;
-        for (qsizetype k = 0; k < n; ++k) {
+        for (int k = 0; k < size; ++k) {
             const char16_t ch = static_cast<unsigned char>(bytes[k]);
             out[k] = ch < 0x20 || ch == 0x7F ? QChar(u' ') : QChar(ch);
         }
@@ -522,44 +595,6 @@ QStringList resolveFields(ReportLayout &layout, const DataSource &data, sqlite3_
     return errors;
 }
 
-QStringList layoutProblems(const ReportLayout &layout)
-{
-    QStringList problems;
-    auto fits = [&](const QString &what, const ReportLayout::Column &c) {
-        if (c.edit.isEmpty())
-            return;
-        const int end = c.start + c.edit.width();
-        if (end > layout.lineWidth)
-            problems << QStringLiteral("%1 row %2 (field %3) runs to position %4, past the line width %5")
-                            .arg(what)
-                            .arg(c.row + 1)
-                            .arg(c.fieldNo)
-                            .arg(end)
-                            .arg(layout.lineWidth);
-    };
-    for (const ReportLayout::Column &c : layout.columns)
-        fits(QStringLiteral("column"), c);
-    for (const ReportLayout::Column &t : layout.totals)
-        fits(QStringLiteral("total"), t);
-    for (qsizetype a = 0; a < layout.columns.size(); ++a) {
-        for (qsizetype b = a + 1; b < layout.columns.size(); ++b) {
-            const ReportLayout::Column &x = layout.columns.at(a);
-            const ReportLayout::Column &y = layout.columns.at(b);
-            if (x.edit.isEmpty() || y.edit.isEmpty())
-                continue;
-            if (x.start < y.start + y.edit.width() && y.start < x.start + x.edit.width())
-                problems << QStringLiteral("columns rows %1 and %2 overlap (positions %3-%4 and %5-%6)")
-                                .arg(x.row + 1)
-                                .arg(y.row + 1)
-                                .arg(x.start + 1)
-                                .arg(x.start + x.edit.width())
-                                .arg(y.start + 1)
-                                .arg(y.start + y.edit.width());
-        }
-    }
-    return problems;
-}
-
 ReportEngine::ReportEngine(const ReportLayout &layout, QDate date)
     : m_layout(layout)
     , m_date(date)
@@ -572,15 +607,10 @@ void ReportEngine::setProgress(std::function<void(qint64)> progress, qint64 ever
     m_progressEvery = every;
 }
 
-void ReportEngine::setWarning(std::function<void(const QString &)> warning)
-{
-    m_warning = std::move(warning);
-}
-
 ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
 {
     Result result;
-    PageWriter pages(m_layout, m_date, out);
+    PageWriter pages(m_layout, m_date, out, m_checkOnly);
     const int B = int(m_layout.breaks.size());
     const int T = int(m_layout.totals.size());
     // sums[level][total]: levels 0..B-1 are the breaks, level B the grand total.
@@ -595,6 +625,9 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     for (const ReportLayout::Column &c : m_layout.columns)
         widest = std::max(widest, c.edit.width());
     ValuePlacer placer(widest);
+    std::vector<ValueStats> columnStats(size_t(m_layout.columns.size()));
+    std::vector<ValueStats> totalStats(static_cast<size_t>(T));
+    std::vector<ValueStats> labelStats(static_cast<size_t>(B));
 
     // A footing line: the group's totals, its break value, and one asterisk per level.
     auto footingLine = [&](int stars, const std::vector<Sum> &groupSums, int breakLevel, const Cell *breakValue) {
@@ -603,32 +636,52 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         if (breakValue) {
             const ReportLayout::Break &b = m_layout.breaks.at(breakLevel);
             const ReportLayout::Column *c = b.columnIndex >= 0 ? &m_layout.columns.at(b.columnIndex) : nullptr;
-            const QString text = c ? breakValue->edited(c->edit) : breakValue->plainText();
-            const int at = c ? c->start : 0;
-            putText(line, at, text.constData(), text.size());
+            bool number = false;
+            const QString text = c ? breakValue->edited(c->edit, &number) : breakValue->plainText();
+            if (!c)
+                number = breakValue->isNumber();
+            putValue(line, b.labelStart, b.labelRoom, text, number, labelStats[size_t(breakLevel)]);
             if (T == 0)
-                end = at + int(text.size());
+                end = b.labelStart + int(std::min<qsizetype>(text.size(), b.labelRoom));
         }
         for (int t = 0; t < T; ++t) {
             const ReportLayout::Column &c = m_layout.totals.at(t);
             const DecimalText v = groupSums[size_t(t)].value();
-            const QString text = c.edit.isEmpty() ? v.toString() : c.edit.format(v);
-            putText(line, c.start, text.constData(), text.size());
-            end = std::max(end, c.start + int(text.size()));
+            ValueStats &stats = totalStats[size_t(t)];
+            QString text;
+            if (c.edit.isEmpty()) {
+                text = v.toString();
+            } else {
+                text = QString(c.edit.width(), u' ');
+                if (!c.edit.formatInto(text.data(), v)) {
+                    ++stats.overflowed;
+                    putHashes(line, c.start, c.room);
+                    end = std::max(end, c.start + c.room);
+                    continue;
+                }
+            }
+            putValue(line, c.start, c.room, text, true, stats);
+            end = std::max(end, c.start + int(std::min<qsizetype>(text.size(), c.room)));
         }
         const QString marks(stars, u'*');
         putText(line, end + 1, marks.constData(), marks.size());
     };
 
     auto warnUnsorted = [&](int level, qint64 row) {
-        if (warned[size_t(level)] || !m_warning)
+        if (warned[size_t(level)])
             return;
         warned[size_t(level)] = true;
         const ReportLayout::Break &b = m_layout.breaks.at(level);
-        m_warning(QStringLiteral("the data are not sorted by break field %1 (%2): row %3 comes out of order")
-                      .arg(b.fieldNo)
-                      .arg(b.fieldName)
-                      .arg(row));
+        LayoutProblem p;
+        p.kind = LayoutProblem::Unsorted;
+        p.section = LayoutProblem::Break;
+        p.row = b.row;
+        p.text = QStringLiteral("%1: the data are not sorted by break field %2 (%3): row %4 comes out of order")
+                     .arg(rowName(LayoutProblem::Break, b.row, b.fieldNo))
+                     .arg(b.fieldNo)
+                     .arg(b.fieldName)
+                     .arg(row);
+        result.problems << p;
     };
 
     int rc;
@@ -648,7 +701,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
                     warnUnsorted(k, result.rows);
                 break;
             }
-            if (changed > 0 && !m_checkOnly) {
+            if (changed > 0) {
                 for (int level = 0; level < changed; ++level) {
                     footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
                     pages.body(line, m_layout.breaks.at(level).blanksAfter);
@@ -663,8 +716,6 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         }
         if (m_progressEvery > 0 && m_progress && result.rows % m_progressEvery == 0)
             m_progress(result.rows);
-        if (m_checkOnly)
-            continue;
 
         for (int t = 0; t < T; ++t) {
             const Addend a = Addend::read(stmt, m_layout.totals.at(t).resultCol);
@@ -672,16 +723,20 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
                 sums[size_t(level)][size_t(t)].add(a);
         }
         clearLine();
-        for (const ReportLayout::Column &c : m_layout.columns)
-            placer.place(line, c, stmt);
+        for (qsizetype i = 0; i < m_layout.columns.size(); ++i)
+            placer.place(line, m_layout.columns.at(i), stmt, columnStats[size_t(i)]);
         pages.body(line, m_layout.detailBlanks);
+        if (pages.failed())
+            break;
+    }
+    if (pages.failed()) {
+        result.writeFailed = true;
+        return result;
     }
     if (rc != SQLITE_DONE) {
         result.error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
         return result;
     }
-    if (m_checkOnly)
-        return result;
 
     if (result.rows > 0) {
         for (int level = 0; level < B; ++level) {
@@ -694,5 +749,56 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         pages.body(line, 0);
     }
     pages.finish();
+    result.writeFailed = pages.failed();
+
+    auto report = [&](LayoutProblem::Section section, int row, int fieldNo, const QString &fieldName, int room,
+                      const ValueStats &stats) {
+        const QString name = rowName(section, row, fieldNo, fieldName);
+        const QString what = section == LayoutProblem::Break ? QStringLiteral("its footing label's")
+                                                             : QStringLiteral("its");
+        if (stats.cut > 0) {
+            LayoutProblem p;
+            p.kind = LayoutProblem::TextCut;
+            p.section = section;
+            p.row = row;
+            p.count = stats.cut;
+            p.longest = stats.longest;
+            p.text = QStringLiteral("%1: %2 longer than %3 %4 characters %5 cut (the longest has %6)")
+                         .arg(name)
+                         .arg(stats.cut == 1 ? QStringLiteral("1 text value")
+                                             : QStringLiteral("%1 text values").arg(stats.cut))
+                         .arg(what)
+                         .arg(room)
+                         .arg(stats.cut == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                         .arg(stats.longest);
+            result.problems << p;
+        }
+        if (stats.overflowed > 0) {
+            LayoutProblem p;
+            p.kind = LayoutProblem::NumberOverflow;
+            p.section = section;
+            p.row = row;
+            p.count = stats.overflowed;
+            p.text = QStringLiteral("%1: %2 did not fit %3 %4 characters and print as \"#\"")
+                         .arg(name)
+                         .arg(stats.overflowed == 1 ? QStringLiteral("1 number")
+                                                    : QStringLiteral("%1 numbers").arg(stats.overflowed))
+                         .arg(what)
+                         .arg(room);
+            result.problems << p;
+        }
+    };
+    for (qsizetype i = 0; i < m_layout.columns.size(); ++i) {
+        const ReportLayout::Column &c = m_layout.columns.at(i);
+        report(LayoutProblem::Column, c.row, c.fieldNo, c.fieldName, c.room, columnStats[size_t(i)]);
+    }
+    for (int i = 0; i < B; ++i) {
+        const ReportLayout::Break &b = m_layout.breaks.at(i);
+        report(LayoutProblem::Break, b.row, b.fieldNo, b.fieldName, b.labelRoom, labelStats[size_t(i)]);
+    }
+    for (int i = 0; i < T; ++i) {
+        const ReportLayout::Column &t = m_layout.totals.at(i);
+        report(LayoutProblem::Total, t.row, t.fieldNo, t.fieldName, t.room, totalStats[size_t(i)]);
+    }
     return result;
 }

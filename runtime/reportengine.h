@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "runtime/layoutcheck.h"
 #include "runtime/reportlayout.h"
 
 class DataSource;
@@ -17,9 +18,6 @@ struct sqlite3_stmt;
 /// that table, field k is the query's k-th column. Returns the errors, one line each.
 QStringList resolveFields(ReportLayout &layout, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings);
 
-/// Layout faults: columns or totals past the line width, detail columns that overlap.
-QStringList layoutProblems(const ReportLayout &layout);
-
 /// Turns rows into the report's lines and writes them, page by page, to a device.
 class ReportEngine
 {
@@ -27,16 +25,18 @@ public:
     struct Result
     {
         qint64 rows = 0;
-        QString error; ///< set when SQLite failed while stepping through the rows
+        QString error;      ///< set when SQLite failed while stepping through the rows
+        bool writeFailed = false; ///< the output device refused a write
+        /// What the data did to the layout, one entry per affected column, total or break:
+        /// values cut or printed as "#", rows out of order for a break.
+        QList<LayoutProblem> problems;
     };
 
     ReportEngine(const ReportLayout &layout, QDate date);
 
     /// Called every so many rows with the count so far.
     void setProgress(std::function<void(qint64)> progress, qint64 every);
-    /// Called once per break level whose data arrive out of order.
-    void setWarning(std::function<void(const QString &)> warning);
-    /// Reads the rows only, to check their order for the breaks; writes nothing.
+    /// Lays out every row as a run would, to find what the data do to the layout, and writes nothing.
     void setCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
 
     Result run(sqlite3_stmt *stmt, QIODevice &out);
@@ -46,6 +46,5 @@ private:
     QDate m_date;
     std::function<void(qint64)> m_progress;
     qint64 m_progressEvery = 0;
-    std::function<void(const QString &)> m_warning;
     bool m_checkOnly = false;
 };

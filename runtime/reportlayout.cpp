@@ -93,7 +93,57 @@ ReportLayout ReportLayout::fromDef(const RptDef &source)
         }
     }
     layout.placeAutomatically();
+    layout.setWidths();
     return layout;
+}
+
+namespace {
+
+/// Width without an edit word: up to the next start on the line less one blank, or the line's end.
+int widthUpToNext(int start, const QList<int> &starts, int lineWidth)
+{
+    int next = std::max(lineWidth + 1, start + 1);
+    for (int s : starts) {
+        if (s > start)
+            next = std::min(next, s);
+    }
+    return std::max(1, next - start - 1);
+}
+
+int roomOnLine(int start, int width, int lineWidth)
+{
+    return std::clamp(lineWidth - start, 0, width);
+}
+
+} // namespace
+
+void ReportLayout::setWidths()
+{
+    auto set = [this](QList<Column> &row) {
+        QList<int> starts;
+        for (const Column &c : std::as_const(row))
+            starts << c.start;
+        for (Column &c : row) {
+            c.width = c.edit.isEmpty() ? widthUpToNext(c.start, starts, lineWidth) : c.edit.width();
+            c.room = roomOnLine(c.start, c.width, lineWidth);
+        }
+    };
+    set(columns);
+    set(totals);
+    QList<int> totalStarts;
+    for (const Column &t : std::as_const(totals))
+        totalStarts << t.start;
+    for (Break &b : breaks) {
+        if (b.columnIndex >= 0) {
+            const Column &c = columns.at(b.columnIndex);
+            b.labelStart = c.start;
+            b.labelWidth = c.width;
+        } else {
+            b.labelStart = 0;
+            b.labelWidth = widthUpToNext(0, totalStarts, lineWidth);
+        }
+        b.labelRoom = roomOnLine(b.labelStart, b.labelWidth, lineWidth);
+    }
 }
 
 void ReportLayout::placeAutomatically()

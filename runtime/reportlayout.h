@@ -24,6 +24,11 @@ struct ReportLayout
         bool autoPosition = false;
         EditWord edit;
         QString fieldName;
+        /// How many characters a value may take: its edit word's width; without one, up to the
+        /// next column on the line (by position) less one blank, or to the line's end.
+        int width = 0;
+        /// The part of the width that lies on the line (0 when the column starts past its end).
+        int room = 0;
     };
     struct Break
     {
@@ -33,6 +38,11 @@ struct ReportLayout
         int blanksAfter = 0;
         int columnIndex = -1; ///< the detail column that shows the break's field, if any
         QString fieldName;
+        /// Where the footing shows the group's value: the break's detail column, else from
+        /// position 1 up to the first total less one blank (or to the line's end).
+        int labelStart = 0;
+        int labelWidth = 0;
+        int labelRoom = 0;
     };
 
     QString query;
@@ -59,6 +69,9 @@ struct ReportLayout
 
     /// The widest a value of this column may print: its edit word, or a nominal 10 without one.
     static int nominalWidth(const Column &c);
+
+    /// Sets each column's, total's and footing label's width and room from the positions.
+    void setWidths();
 };
 
 /// "lines to space after": 1 or empty means the next line follows, 2 one blank line, and so on.

@@ -132,7 +132,10 @@ private slots:
             "CREATE TABLE sales ( id INTEGER, region TEXT, rep TEXT, qty INTEGER, amount NUMERIC );\n"
             "INSERT INTO sales VALUES (1, 'East', 'Adams', 2, 10.50), (2, 'East', 'Adams', 3, 1.25),"
             " (3, 'East', 'Baker', 1, 100), (4, 'West', 'Hill', 5, 7.00), (5, 'West', 'Hill', 1, 0.05),"
-            " (6, 'West', '<script>alert(1)</script>', 2, 3);\n");
+            " (6, 'West', '<script>alert(1)</script>', 2, 3);\n"
+            "CREATE TABLE cities ( id INTEGER, city TEXT, code TEXT, amount REAL );\n"
+            "INSERT INTO cities VALUES (1, 'Chicago/Wheeling/Prospect Palwaukee', 'PWK', 56411.2),"
+            " (2, 'Peoria', 'PIA', 12.5);\n");
     }
 
     void exitCodes_data()
@@ -425,6 +428,153 @@ private slots:
         write(QStringLiteral("unnamed.rpt"), d.bytes());
         QCOMPARE(kelvo({rpt.left(rpt.lastIndexOf(u'/')) + QStringLiteral("/unnamed.rpt")}).code, 0);
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("unnamed.txt"))));
+    }
+
+    // Every value keeps to its column: text is cut, a number that does not fit prints as "#",
+    // and each affected column or total gets one warning while the report still comes out.
+    void valuesKeepToTheirWidths_data()
+    {
+        QTest::addColumn<QList<QStringList>>("columns");
+        QTest::addColumn<QList<QStringList>>("totals");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("text cut before the next column")
+            << QList<QStringList>{{"2", "1", ""}, {"3", "12", ""}} << QList<QStringList>{}
+            << QStringList{"Chicago/Wh PWK", "Peoria     PIA"}
+            << QStringList{"column row 1 (field 2 city): 1 text value longer than its 10 characters was cut "
+                           "(the longest has 35)"};
+        QTest::newRow("number cut by the line width")
+            << QList<QStringList>{{"3", "1", ""}, {"4", "25", "  ,  0.  "}} << QList<QStringList>{}
+            << QStringList{"PWK                     ######", "PIA                     ######"}
+            << QStringList{"column row 2 (field 4 amount): 2 numbers did not fit its 6 characters and print as \"#\""};
+        QTest::newRow("number without edit word wider than its room")
+            << QList<QStringList>{{"4", "1", ""}, {"3", "6", ""}} << QList<QStringList>{}
+            << QStringList{"#### PWK", "12.5 PIA"}
+            << QStringList{"column row 1 (field 4 amount): 1 number did not fit its 4 characters"};
+        QTest::newRow("edit word too small, total too")
+            << QList<QStringList>{{"4", "1", "  0"}} << QList<QStringList>{{"4", "10", "   0"}}
+            << QStringList{"###", " 13", "         #### *"}
+            << QStringList{"column row 1 (field 4 amount): 1 number did not fit its 3 characters",
+                           "total row 1 (field 4 amount): 1 number did not fit its 4 characters"};
+        QTest::newRow("everything fits")
+            << QList<QStringList>{{"2", "1", ""}, {"4", "37", "  ,  0.  "}} << QList<QStringList>{{"4", "37", "  ,  0.  "}}
+            << QStringList{at({{1, "Chicago/Wheeling/Prospect Palwaukee"}, {37, "56,411.20"}}), at({{1, "Peoria"}, {37, "    12.50"}}),
+                           at({{37, "56,423.70"}, {47, "*"}})}
+            << QStringList{};
+    }
+    void valuesKeepToTheirWidths()
+    {
+        QFETCH(QList<QStringList>, columns);
+        QFETCH(QList<QStringList>, totals);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, warnings);
+        Design d;
+        d.query = QStringLiteral("select * from cities order by id");
+        d.linWid = QStringLiteral("30");
+        if (expected.first().size() > 30)
+            d.linWid = QStringLiteral("60");
+        d.columns = columns;
+        d.totals = totals;
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.out), expected);
+        const QStringList got = lines(r.err);
+        QCOMPARE(got.size(), warnings.size());
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            QVERIFY2(got.at(i).startsWith(QStringLiteral("kelvo: warning: ")), qPrintable(got.at(i)));
+            QVERIFY2(got.at(i).contains(warnings.at(i)), qPrintable(got.at(i)));
+        }
+    }
+
+    void warningsReachAUserWithoutTerminal()
+    {
+        Design d;
+        d.name = QStringLiteral("narrow");
+        d.query = QStringLiteral("select * from cities order by id");
+        d.columns = {{"2", "1", ""}, {"3", "12", ""}};
+        FakeLauncher launcher;
+        QCOMPARE(kelvo({write(QStringLiteral("narrow.rpt"), d.bytes())}, &launcher).code, 0);
+        QCOMPARE(launcher.opened.size(), 2);
+        QCOMPARE(launcher.opened.first(), m_dir.filePath(QStringLiteral("narrow.txt")));
+        QFile page(launcher.opened.last());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("column row 1 (field 2 city): 1 text value longer than its 10 characters"));
+        page.remove();
+    }
+
+    // --check names each fault's row on a line of its own; the exit code tells the kind.
+    void checkFindsEachFault_data()
+    {
+        QTest::addColumn<QByteArray>("design");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        Design base;
+        base.query = QStringLiteral("select * from cities order by id");
+        base.linWid = QStringLiteral("30");
+        base.columns = {{"3", "1", ""}, {"4", "10", "  ,  0.  "}};
+        QTest::newRow("fits") << base.bytes() << 0 << "";
+        Design d = base;
+        d.columns = {{"4", "1", "  ,  0.  "}, {"3", "5", ""}};
+        QTest::newRow("number column over a text column")
+            << d.bytes() << 2 << "column row 2 (field 3) overlaps column row 1 (field 4): positions 5-30 and 1-9";
+        d = base;
+        d.breaks = {{"2", "1"}};
+        d.totals = {{"1", "", "   0"}};
+        QTest::newRow("total over the break's label")
+            << d.bytes() << 2 << "total row 1 (field 1) is written over the label of break row 1 (field 2): positions 1-4";
+        d = base;
+        d.columns = {{"3", "1", ""}, {"4", "25", "  ,  0.  "}};
+        QTest::newRow("column past the line width") << d.bytes() << 2 << "column row 2 (field 4) runs to position 33, past the line width 30";
+        d = base;
+        d.columns = {{"3", "1", ""}, {"2", "31", ""}};
+        QTest::newRow("column starts past the line width") << d.bytes() << 2 << "column row 2 (field 2) starts at position 31";
+        d = base;
+        d.breaks = {{"2", "1"}};
+        d.totals = {{"4", "22", "  ,  0.  "}};
+        QTest::newRow("footing asterisks") << d.bytes() << 2 << "the footing asterisks run to position 33, past the line width 30";
+        d = base;
+        d.pgStart = QStringLiteral("100");
+        d.pgNoPos = QStringLiteral("29");
+        QTest::newRow("page number") << d.bytes() << 2 << "the page number runs to position 31, past the line width 30";
+        d = base;
+        d.datePos = QStringLiteral("25");
+        QTest::newRow("date") << d.bytes() << 2 << "the date runs to position 34, past the line width 30";
+        d = base;
+        d.headings = {{"2", "Title"}, {"1", "Code  Amount"}};
+        d.linPg = QStringLiteral("3");
+        QTest::newRow("lines per page") << d.bytes() << 2 << "3 lines per page leave no room for a detail line after the 3 heading lines";
+        d = base;
+        d.columns = {{"3", "1", ""}, {"4", "10", "  0.00"}};
+        QTest::newRow("constant zero in an edit word")
+            << d.bytes() << 2 << "column row 2 (field 4): edit word \"  0.00\" has a \"0\" at place 5, after its stop character at place 3";
+        d = base;
+        d.columns = {{"2", "1", ""}, {"4", "10", "  ,  0.  "}};
+        QTest::newRow("text longer than its column")
+            << d.bytes() << 3 << "column row 1 (field 2 city): 1 text value longer than its 8 characters was cut (the longest has 35)";
+        d = base;
+        d.columns = {{"3", "1", ""}, {"4", "10", "  0"}};
+        QTest::newRow("number too wide for its edit word") << d.bytes() << 3 << "column row 2 (field 4 amount): 1 number did not fit";
+        d = base;
+        d.columns = {{"3", "1", ""}, {"7", "10", ""}};
+        QTest::newRow("field number names no column") << d.bytes() << 3 << "column row 2: field 7 is not a field of table cities";
+    }
+    void checkFindsEachFault()
+    {
+        QFETCH(QByteArray, design);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Run r = kelvo({QStringLiteral("--check"), write(QStringLiteral("fault.rpt"), design)});
+        QCOMPARE(r.code, code);
+        if (code == 0) {
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+            return;
+        }
+        // The fault comes first; what the data then show (values cut or printed as "#") may follow.
+        const QStringList got = lines(r.err);
+        QVERIFY(!got.isEmpty());
+        for (const QString &line : got)
+            QVERIFY2(line.startsWith(QStringLiteral("kelvo: ") + m_dir.filePath(QStringLiteral("fault.rpt: "))), qPrintable(line));
+        QVERIFY2(got.first().contains(message), qPrintable(got.first()));
     }
 
     void startedWithoutTerminalOpensTheResult()
