@@ -393,7 +393,7 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
         // The designer runs the runtime without a path when no report has been saved yet; with
         // no terminal to read the usage on, the user is shown why nothing was written.
         if (arguments.isEmpty() && !env.errIsTerminal && !env.outIsTerminal && env.launcher) {
-            const QString page = writeErrorPage(NoReportYet);
+            const QString page = writeMessagePage(QStringLiteral("The report was not written"), {NoReportYet});
             if (!page.isEmpty())
                 env.launcher->ShellOpen(page);
         }
