@@ -111,7 +111,9 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
     QStringList arguments;
     if (mode == Mode::Safe)
         arguments << QStringLiteral("-safe");
-    arguments << dataSetArg;
+    // No data set: the shell gets no database argument and works on an empty in-memory database.
+    if (!dataSetArg.isEmpty())
+        arguments << dataSetArg;
 
     const QString program = shellProgram();
     QProcess process;
