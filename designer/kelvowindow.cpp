@@ -18,9 +18,11 @@
 #include <QTimer>
 
 #include "designer/entrybox.h"
+#include "designer/outputtype.h"
 #include "designer/pictures.h"
 #include "designer/picturebox.h"
 #include "designer/qtports.h"
+#include "designer/queryeditor.h"
 #include "designer/twips.h"
 #include "rptdef/rptwriter.h"
 #include "rptdef/textnum.h"
@@ -148,6 +150,8 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     buildPanels();
     buildRowZero();
     bindHeader();
+    buildQueryEditor();
+    buildOutputType();
 
     // Front to back where they overlap: the query entry box, the pickers, the scroll bar, the
     // hidden command panels, the header panel, the tab control, the separator.
@@ -205,7 +209,7 @@ void Kelvo::buildMenus()
     QMenu *run = bar->addMenu(QStringLiteral("Run"));
     run->setObjectName(QStringLiteral("Runit"));
     item(run, "kVrunit", QStringLiteral("Run Current Report"));
-    item(run, "makeQ", QStringLiteral("Make Query"));
+    connect(item(run, "makeQ", QStringLiteral("Make Query")), &QAction::triggered, this, [this] { m_queryEditor->makeQuery(); });
 
     // The program's title stands in the middle of the menu bar; the blanks around it in the
     // caption become padding, as blanks are wider in this toolkit's fonts.
@@ -843,6 +847,44 @@ void Kelvo::bindHeader()
     connect(lblExit, &ClickLabel::clicked, this, &Kelvo::exitProgram);
 }
 
+void Kelvo::buildQueryEditor()
+{
+    QueryEditor::Controls c;
+    c.TxtQuery = TxtQuery;
+    c.txtQueryScroll = txtQueryScroll;
+    c.TxtDatSet = TxtDatSet;
+    c.TxtRecSet = TxtRecSet;
+    c.txtPgStart = txtPgStart;
+    c.SSTab1 = SSTab1;
+    c.txtQueryBox = txtQueryBox;
+    c.cmdQuery = cmdQuery;
+    c.txtQueryResults = txtQueryResults;
+    c.cmdTables = cmdTables;
+    c.cmbFldNam = cmbFldNam;
+    c.imgFldInsert = imgFldInsert;
+    c.imgTabInsert = imgTabInsert;
+    c.queryFileIcon = GetFile[0];
+    QueryEditor::Window window;
+    window.setScrnHeight = [this](int twips) { m_scrnHeight = twips; };
+    window.setCurPnl = [this](int panel) { m_curPnl = panel; };
+    m_queryEditor = new QueryEditor(c, m_def, m_runner, *m_ports.messages, *m_ports.dialogs, std::move(window), this);
+}
+
+void Kelvo::buildOutputType()
+{
+    OutputType::Controls c;
+    c.TypeOut = TypeOut;
+    c.pageSize = {LblRecSet[11], LblRecSet[14], LblRecSet[15], TxtPgLen, TxtLinPg, TxtLinWid};
+    c.decorations = {LblRecSet[13], LblRecSet[39], txtLogo, txtBackGrnd, GetFile[2], GetFile[3]};
+    c.logoLabel = LblRecSet[13];
+    c.backgroundLabel = LblRecSet[39];
+    c.txtLogo = txtLogo;
+    c.txtBackGrnd = txtBackGrnd;
+    c.logoChooser = GetFile[2];
+    c.backgroundChooser = GetFile[3];
+    m_outputType = new OutputType(c, *m_ports.dialogs, *m_ports.launcher, this);
+}
+
 void Kelvo::keyInDatSet()
 {
     if (!TxtDatSet->text().isEmpty())
@@ -1129,7 +1171,7 @@ bool Kelvo::eventFilter(QObject *watched, QEvent *event)
 void Kelvo::save()
 {
     WriterInputs in;
-    in.HtmlOut = false;
+    in.HtmlOut = m_outputType->HtmlOut();
     in.TxtRptName = TxtRptName->text();
     in.txtLogo = txtLogo->text();
     in.txtBackGrnd = txtBackGrnd->text();

@@ -17,6 +17,8 @@
 
 class ClickLabel;
 class EntryBox;
+class OutputType;
+class QueryEditor;
 class PickerBox;
 class PictureBox;
 class QAction;
@@ -105,6 +107,8 @@ public:
     const FieldList &fields() const { return m_fields; }
     QString RptPath() const { return m_rptPath; }
     QueryRunner &runner() { return m_runner; }
+    QueryEditor &queryEditor() const { return *m_queryEditor; }
+    OutputType &outputType() const { return *m_outputType; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -128,6 +132,8 @@ private:
     void buildPanels();
     void buildMenus();
     void bindHeader();
+    void buildQueryEditor();
+    void buildOutputType();
     void buildRowZero();
 
     void createRow(RowKind kind, int i);
@@ -155,6 +161,8 @@ private:
     QueryRunner m_runner;
     SchemaDiscovery m_schema;
     std::function<void()> m_endProgram;
+    QueryEditor *m_queryEditor = nullptr;
+    OutputType *m_outputType = nullptr;
 
     int m_curPnl = 0;
     int m_scrnHeight = 2500;
