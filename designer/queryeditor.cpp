@@ -13,7 +13,6 @@
 #include "designer/twips.h"
 #include "shellsql/queryrunner.h"
 #include "shellsql/querytext.h"
-#include "shellsql/schema.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ void QueryEditor::closeEntryBox()
     m_c.TxtQuery->setText(m_c.txtQueryScroll->toPlainText());
     m_def.Query = m_c.txtQueryScroll->toPlainText();
 
-    if (const std::optional<QString> table = SchemaDiscovery::tableOfQuery(m_def.Query))
+    if (const std::optional<QString> table = tableOfEditedQuery(m_def.Query))
         m_c.TxtRecSet->setText(*table);
 
     if (m_c.TxtQuery->text().isEmpty() && m_c.txtQueryScroll->toPlainText().isEmpty()) {

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/text8.h"
 #include "rptdef/textnum.h"
+#include "shellsql/schema.h"
 
 QString flattenQuery(const QString &text)
 {
@@ -14,6 +16,17 @@ QString flattenQuery(const QString &text)
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     flat.replace(u'\n', u' ');
     return flat;
+}
+
+std::optional<QString> tableOfEditedQuery(const QString &query)
+{
+    std::optional<QString> table = SchemaDiscovery::tableOfQuery(query);
+    if (table) {
+        const qsizetype lineBreak = table->indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+        if (lineBreak >= 0)
+            table->truncate(lineBreak);
+    }
+    return table;
 }
 
 CaretInsertion insertAtCaret(const QString &text, int caret, const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 /// The rules by which the designer edits query text, free of widgets.
@@ -7,6 +9,11 @@
 /// The query as one line: every CR LF pair becomes one blank, then every remaining LF does.
 /// A lone CR stays.
 QString flattenQuery(const QString &text);
+
+/// The table that a query in the query entry box names, shown when the box closes: the word
+/// after the first "from" (SchemaDiscovery::tableOfQuery), and nothing when there is no "from".
+/// A query that kept its line breaks (no data set chosen yet) also ends the name at a line break.
+std::optional<QString> tableOfEditedQuery(const QString &query);
 
 /// A box's text with a picked name put in at a caret position.
 struct CaretInsertion

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "shellsql/querytext.h"
-#include "shellsql/schema.h"
 
 Q_DECLARE_METATYPE(QueryFileOutcome::Step)
 
@@ -26,6 +25,8 @@ private slots:
         QTest::newRow("blanks around the name") << "select * from    sales   " << true << "sales";
         QTest::newRow("name keeps its case") << "select * From Sales" << true << "Sales";
         QTest::newRow("tab is not a blank") << "select * from\tsales x" << true << "sales";
+        QTest::newRow("line break ends the name") << "select * from t\nwhere a > 1" << true << "t";
+        QTest::newRow("CR LF ends the name") << "select * from t\r\nwhere a > 1" << true << "t";
         QTest::newRow("no from") << "select 1" << false << "";
         QTest::newRow("empty") << "" << false << "";
     }
@@ -34,7 +35,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(bool, found);
         QFETCH(QString, table);
-        const std::optional<QString> got = SchemaDiscovery::tableOfQuery(query);
+        const std::optional<QString> got = tableOfEditedQuery(query);
         QCOMPARE(got.has_value(), found);
         if (found)
             QCOMPARE(*got, table);
