@@ -81,6 +81,10 @@ grep -q "Orlo Shop - Sales by Region" "$work/sales.out" && pass "the sample repo
 # The designer looks for its help document in <prefix>/share/doc/orlo beside <prefix>/bin.
 help=$root/usr/bin/../share/doc/orlo/Helvarn.htm
 [ -s "$help" ] && grep -qi "<html" "$help" && pass "help document" || fail "no help document at $help"
+# Whatever the help document shows or links to beside itself is there too.
+for link in $(grep -oE '(src|href)="[^"#:]+"' "$help" | sed -E 's/^(src|href)="(.*)"$/\2/' | sort -u); do
+    [ -f "$(dirname "$help")/$link" ] && pass "help document's $link" || fail "the help document links to $link, which is not installed"
+done
 [ -s "$root/usr/share/doc/orlo/copyright" ] && pass "copyright" || fail "no copyright file"
 
 # --- Desktop entry, report file type, icons --------------------------------------------------
