@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include "platform/text8.h"
 #include "rptdef/textnum.h"
@@ -61,6 +63,34 @@ void bindCsvField(sqlite3_stmt *stmt, int index, const CsvReader::Field &field)
 
 } // namespace
 
+QStringList uniqueColumnNames(const QList<CsvReader::Field> &header)
+{
+    // Names compare without case, as SQLite's do. A repeated name gets the next free "_n" of its
+    // own counter, so a header of many equal names takes linear time.
+    QStringList columns;
+    columns.reserve(header.size());
+    QSet<QString> taken;
+    QHash<QString, int> nextSuffix;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        QString name = Text8::decode(header.at(i).text).trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("column%1").arg(i + 1);
+        QString unique = name;
+        const QString key = name.toCaseFolded();
+        if (taken.contains(key)) {
+            int &n = nextSuffix[key];
+            if (n < 2)
+                n = 2;
+            do
+                unique = name + u'_' + QString::number(n++);
+            while (taken.contains(unique.toCaseFolded()));
+        }
+        taken.insert(unique.toCaseFolded());
+        columns << unique;
+    }
+    return columns;
+}
+
 QString unquoteIdentifier(const QString &name)
 {
     if (name.size() >= 2) {
@@ -85,21 +115,80 @@ bool DataSource::open(const QString &path, QString *error)
         *error = QStringLiteral("data set %1 does not exist").arg(path);
         return false;
     }
-    if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
-        return loadCsv(path, error);
+    if (info.isDir()) {
+        *error = QStringLiteral("data set %1 is a folder, not a file").arg(path);
+        return false;
+    }
+    // A pipe or a device would be read forever, or block before the first byte.
+    if (!info.isFile()) {
+        *error = QStringLiteral("data set %1 is not a regular file (a pipe, socket or device)").arg(path);
+        return false;
+    }
+    if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
+        if (!loadCsv(path, error))
+            return false;
+        return guard(error);
+    }
 
     const QByteArray name = QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         *error = QStringLiteral("data set %1 cannot be opened: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;
     }
+    if (!guard(error))
+        return false;
     // Reading the schema tells at once whether this is a database at all.
     char *message = nullptr;
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
-        *error = QStringLiteral("data set %1 is not a SQLite database: %2").arg(path, QString::fromUtf8(message));
+    const int rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
+        switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            *error = QStringLiteral("data set %1 is locked by another program (%2); try again when it is done")
+                         .arg(path, why);
+            break;
+        case SQLITE_NOTADB:
+            *error = QStringLiteral("data set %1 is not a SQLite database: %2").arg(path, why);
+            break;
+        default:
+            *error = QStringLiteral("data set %1 cannot be read: %2").arg(path, why);
+        }
         return false;
     }
+    return true;
+}
+
+namespace {
+
+/// Lets a report's query read its data set and nothing else: no writes, no other databases, no
+/// pragmas, no transactions or savepoints, no schema changes.
+int readOnlyAuthorizer(void *denied, int action, const char *, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        *static_cast<int *>(denied) = action;
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+bool DataSource::guard(QString *error)
+{
+    sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("the data set cannot be made read-only: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, &m_deniedAction);
     return true;
 }
 
@@ -117,16 +206,7 @@ bool DataSource::loadCsv(const QString &path, QString *error)
         *error = QStringLiteral("data set %1 is empty: it needs a header line").arg(path);
         return false;
     }
-    QStringList columns;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        QString name = Text8::decode(record.at(i).text).trimmed();
-        if (name.isEmpty())
-            name = QStringLiteral("column%1").arg(i + 1);
-        QString unique = name;
-        for (int n = 2; columns.contains(unique, Qt::CaseInsensitive); ++n)
-            unique = name + u'_' + QString::number(n);
-        columns << unique;
-    }
+    const QStringList columns = uniqueColumnNames(record);
     m_csvHeader = columns;
     m_csvTable = QFileInfo(path).completeBaseName();
 
@@ -208,8 +288,11 @@ sqlite3_stmt *DataSource::prepare(const QString &query, QString *error) const
     sqlite3_stmt *stmt = nullptr;
     const QByteArray sql = query.toUtf8();
     const char *tail = nullptr;
+    m_deniedAction = 0;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        *error = m_deniedAction != 0
+                     ? QStringLiteral("the query would change the data set or reach past it; a report only reads its data set")
+                     : QString::fromUtf8(sqlite3_errmsg(m_db));
         return nullptr;
     }
     if (!stmt) {

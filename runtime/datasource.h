@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "runtime/csvreader.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -32,11 +34,18 @@ public:
 
 private:
     bool loadCsv(const QString &path, QString *error);
+    /// Keeps every later statement to reading the one data set, with SQLite's own means.
+    bool guard(QString *error);
 
     sqlite3 *m_db = nullptr;
+    mutable int m_deniedAction = 0; ///< what the authorizer last refused
     QString m_csvTable;
     QStringList m_csvHeader;
 };
+
+/// The column names of a comma-separated file's header: trimmed, "columnN" for an empty one, and
+/// "_2", "_3" … added where a name (in any case) is already taken.
+QStringList uniqueColumnNames(const QList<CsvReader::Field> &header);
 
 /// Strips one pair of identifier quotes ("", [], ``) from a name.
 QString unquoteIdentifier(const QString &name);

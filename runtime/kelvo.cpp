@@ -1,5 +1,7 @@
 #include "runtime/kelvo.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <sqlite3.h>
@@ -167,15 +169,17 @@ bool flushed(QIODevice &device)
     return true;
 }
 
-/// Why a write failed, in words a user acts on.
-QString writeError(const QIODevice &device)
+/// Why a write failed, in words a user acts on; systemError is errno at the failed write, if known.
+QString writeError(const QIODevice &device, int systemError = 0)
 {
     QString why = device.errorString();
+    if (systemError != 0 && (why.isEmpty() || why == QLatin1String("Unknown error")))
+        why = QString::fromLocal8Bit(std::strerror(systemError));
     if (why.isEmpty() || why == QLatin1String("Unknown error"))
         why = QStringLiteral("the write failed");
-    if (why.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+    if (systemError == ENOSPC || why.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
         return QStringLiteral("no space left on the device");
-    if (why.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
+    if (systemError == EFBIG || why.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
         return QStringLiteral("the file-size limit was reached");
     return why;
 }
@@ -312,7 +316,8 @@ int Runner::run()
         if (!r.error.isEmpty())
             return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
         if (r.writeFailed || !flushed(*m_env.out))
-            return fail(ExitOutput, QStringLiteral("cannot write to standard output: %1").arg(writeError(*m_env.out)));
+            return fail(ExitOutput, QStringLiteral("cannot write to standard output: %1")
+                                        .arg(writeError(*m_env.out, r.writeFailed ? r.writeErrno : errno)));
         warnAll(r);
         return ExitDone;
     }
@@ -325,8 +330,25 @@ int Runner::run()
         return fail(ExitOutput, QStringLiteral("%1: the report would replace %2, one of its own inputs; name another "
                                                "output with -o or give the report another name")
                                     .arg(m_outputPath, input));
-    if (QFileInfo(m_outputPath).isDir())
+    const QFileInfo outputInfo(m_outputPath);
+    if (outputInfo.isDir())
         return fail(ExitOutput, QStringLiteral("cannot write %1: it is a folder").arg(m_outputPath));
+    if (outputInfo.exists() && !outputInfo.isFile()) {
+        // A device or a pipe (/dev/null, a terminal) is written to directly: it cannot be
+        // replaced by a renamed file, and must not be.
+        QFile out(m_outputPath);
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
+        const ReportEngine::Result r = engine.run(stmt, out);
+        if (!r.error.isEmpty())
+            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        if (r.writeFailed || !out.flush())
+            return fail(ExitOutput, QStringLiteral("cannot write %1: %2")
+                                        .arg(m_outputPath, writeError(out, r.writeFailed ? r.writeErrno : errno)));
+        warnAll(r);
+        return ExitDone;
+    }
+    // The report replaces an older one only once it is whole.
     QSaveFile out(m_outputPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
@@ -336,7 +358,7 @@ int Runner::run()
         return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
     }
     if (r.writeFailed || !out.flush()) {
-        const QString why = writeError(out);
+        const QString why = writeError(out, r.writeFailed ? r.writeErrno : errno);
         out.cancelWriting();
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, why));
     }

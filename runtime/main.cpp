@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ public:
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit a write fails with a message (exit 4) instead of killing the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;
@@ -44,6 +47,7 @@ int main(int argc, char *argv[])
     env.launcher = &launcher;
     env.now = reportDateTime(qgetenv("SOURCE_DATE_EPOCH"), QDateTime::currentDateTime());
     const int code = runKelvo(QCoreApplication::arguments().mid(1), env);
+    // Everything meant for standard output was flushed and checked by the run itself.
     out.flush();
     return code;
 }

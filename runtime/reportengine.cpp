@@ -1,6 +1,7 @@
 #include "runtime/reportengine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -301,6 +302,8 @@ public:
 
     /// True once the output device refused a write.
     bool failed() const { return m_failed; }
+    /// The system's reason for that refusal.
+    int failure() const { return m_errno; }
 
     void body(const QString &line, int blanksAfter)
     {
@@ -405,8 +408,10 @@ private:
     }
     void flush()
     {
-        if (!m_discard && !m_failed && m_out.write(m_buffer) != m_buffer.size())
+        if (!m_discard && !m_failed && m_out.write(m_buffer) != m_buffer.size()) {
             m_failed = true;
+            m_errno = errno;
+        }
         m_buffer.clear();
     }
 
@@ -444,6 +449,7 @@ private:
     bool m_pad;
     bool m_discard;
     bool m_failed = false;
+    int m_errno = 0;
     bool m_open = false;
     qint64 m_pages = 0;
     int m_used = 0;
@@ -731,6 +737,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     }
     if (pages.failed()) {
         result.writeFailed = true;
+        result.writeErrno = pages.failure();
         return result;
     }
     if (rc != SQLITE_DONE) {
@@ -750,6 +757,7 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
     }
     pages.finish();
     result.writeFailed = pages.failed();
+    result.writeErrno = pages.failure();
 
     auto report = [&](LayoutProblem::Section section, int row, int fieldNo, const QString &fieldName, int room,
                       const ValueStats &stats) {

@@ -27,6 +27,7 @@ public:
         qint64 rows = 0;
         QString error;      ///< set when SQLite failed while stepping through the rows
         bool writeFailed = false; ///< the output device refused a write
+        int writeErrno = 0;       ///< and the system's reason, when it gave one
         /// What the data did to the layout, one entry per affected column, total or break:
         /// values cut or printed as "#", rows out of order for a break.
         QList<LayoutProblem> problems;

@@ -5,8 +5,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+
 #include "fakes/sqlitefixture.h"
 #include "platform/ports.h"
+#include "runtime/csvreader.h"
+#include "runtime/datasource.h"
 #include "runtime/kelvo.h"
 
 using namespace SqliteFixture;
@@ -179,6 +186,13 @@ private slots:
                                       << "column row 1: field 9 is not a field of table sales, which has 5 fields";
         QTest::newRow("query that writes") << QStringList{"bad.rpt"} << writes.bytes() << 3 << "would change the data set";
         QTest::newRow("two statements") << QStringList{"bad.rpt"} << twoStatements.bytes() << 3 << "more than one statement";
+        for (const char *q : {"attach database 'made-by-attach.db' as e", "savepoint s",
+                              "pragma writable_schema = 1", "begin", "analyze",
+                              "select * from sales where id = (select 1 from pragma_writable_schema)"}) {
+            Design guarded = good;
+            guarded.query = QString::fromLatin1(q);
+            QTest::newRow(q) << QStringList{"bad.rpt"} << guarded.bytes() << 3 << "a report only reads";
+        }
         QTest::newRow("output not writable") << QStringList{"bad.rpt", "-o", "/nonexistent/folder/out.txt"}
                                              << good.bytes() << 4 << "cannot write /nonexistent/folder/out.txt";
         QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "";
@@ -207,6 +221,159 @@ private slots:
             // One line says what is wrong; a usage error adds only the pointer to --help.
             QCOMPARE(r.err.count(u'\n'), code == 1 ? 2 : 1);
         }
+    }
+
+    // A data set that is not a readable database says so, and nothing blocks.
+    void dataSetsThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe") << "pipe.db3" << "is not a regular file";
+        QTest::newRow("pipe as csv") << "pipe.csv" << "is not a regular file";
+        QTest::newRow("folder") << "folder.db3" << "is a folder";
+        QTest::newRow("locked") << "shop.db3" << "is locked by another program";
+        QTest::newRow("attach on a csv data set") << "people2.csv" << "a report only reads";
+    }
+    void dataSetsThatCannotBeRead()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(dataSet);
+        Design d;
+        d.dataSet = dataSet;
+        d.columns = {{"1", "1", ""}};
+        sqlite3 *locker = nullptr;
+        if (dataSet.startsWith(QLatin1String("pipe")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (dataSet.startsWith(QLatin1String("folder")))
+            QVERIFY(QDir(m_dir.path()).mkpath(dataSet));
+        if (QTest::currentDataTag() == QLatin1String("locked")) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &locker), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(locker, "BEGIN EXCLUSIVE; INSERT INTO cities VALUES (9, 'x', 'x', 1);", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        if (dataSet == QLatin1String("people2.csv")) {
+            write(dataSet, "name\r\nAnn\r\n");
+            d.query = QStringLiteral("attach database 'made-by-attach.db' as e");
+        }
+        const Run r = report(d);
+        if (locker) {
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(locker);
+        }
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("made-by-attach.db"))));
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("made-by-attach.db"))));
+        if (dataSet != QLatin1String("shop.db3"))
+            QDir(m_dir.path()).remove(dataSet) || QDir(m_dir.path()).rmdir(dataSet);
+    }
+
+    // The report never replaces the report file or the data set it was made from.
+    void outputIsNeverAnInput()
+    {
+        Design d;
+        d.name = QStringLiteral("sales");
+        d.columns = {{"1", "1", "  0"}};
+        const QByteArray bytes = d.bytes();
+        const QString rpt = write(QStringLiteral("sales.txt"), bytes);
+        Run r = kelvo({rpt});
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains(QStringLiteral("one of its own inputs")), qPrintable(r.err));
+        QFile f(rpt);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+
+        const QString db = m_dir.filePath(QStringLiteral("shop.db3"));
+        const QByteArray before = [&] { QFile g(db); g.open(QIODevice::ReadOnly); return g.readAll(); }();
+        r = kelvo({QStringLiteral("-o"), m_dir.path() + QStringLiteral("/./shop.db3"), write(QStringLiteral("t.rpt"), bytes)});
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains(QStringLiteral("one of its own inputs")), qPrintable(r.err));
+        QFile g(db);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        QCOMPARE(g.readAll(), before);
+    }
+
+    // A NUL ends the report's name: the output is named by what stands before it.
+    void nulInTheReportName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("inside") << QStringLiteral("sal") + QChar(0) + QStringLiteral("es") << "sal.txt";
+        QTest::newRow("first") << QString(QChar(0)) + QStringLiteral("sales") << "nul.txt";
+    }
+    void nulInTheReportName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, output);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        Design d;
+        d.name = name;
+        d.columns = {{"1", "1", "  0"}};
+        const Run r = kelvo({write(QStringLiteral("nul.rpt"), d.bytes())});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.err.isEmpty());
+        QVERIFY(QFile::exists(m_dir.filePath(output)));
+    }
+
+    // Failed writes to standard output or past the file-size limit end the run with exit 4.
+    void failedWritesExitFour_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("standard output full") << "exec \"$0\" -o - \"$1\" > /dev/full"
+                                              << "cannot write to standard output: no space left on the device";
+        QTest::newRow("output device full") << "exec \"$0\" -o /dev/full \"$1\""
+                                            << "cannot write /dev/full: no space left on the device";
+        QTest::newRow("file-size limit") << "ulimit -f 1; exec \"$0\" -o \"$1.txt\" \"$1\""
+                                         << "the file-size limit was reached";
+    }
+    void failedWritesExitFour()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, message);
+        Design d;
+        d.query = QStringLiteral("with recursive n(id) as (select 1 union all select id + 1 from n where id < 5000) "
+                                 "select id from n");
+        d.columns = {{"1", "1", "      0"}};
+        const QString rpt = write(QStringLiteral("long.rpt"), d.bytes());
+        QProcess p;
+        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), shell, QStringLiteral(KELVO_BIN), rpt});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 4);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY(!QFile::exists(rpt + QStringLiteral(".txt"))); // no half-written report is left
+    }
+
+    void csvHeaderNamesAreMadeUnique_data()
+    {
+        QTest::addColumn<QByteArrayList>("header");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("repeats in any case") << QByteArrayList{"a", "A", "a"} << QStringList{"a", "A_2", "a_3"};
+        QTest::newRow("suffix already taken") << QByteArrayList{"a", "a_2", "a"} << QStringList{"a", "a_2", "a_3"};
+        QTest::newRow("empty names") << QByteArrayList{"", " x ", ""} << QStringList{"column1", "x", "column3"};
+        QTest::newRow("taken later") << QByteArrayList{"b", "b", "b_2"} << QStringList{"b", "b_2", "b_2_2"};
+    }
+    void csvHeaderNamesAreMadeUnique()
+    {
+        QFETCH(QByteArrayList, header);
+        QFETCH(QStringList, names);
+        QList<CsvReader::Field> fields;
+        for (const QByteArray &h : header)
+            fields.append({h, false});
+        QCOMPARE(uniqueColumnNames(fields), names);
+    }
+
+    void manyEqualCsvHeaderNames()
+    {
+        // Making 50,000 equal names unique once took cubic time: hours, not a moment.
+        QList<CsvReader::Field> fields(50'000, CsvReader::Field{"x", false});
+        const QStringList names = uniqueColumnNames(fields);
+        QCOMPARE(names.size(), fields.size());
+        QCOMPARE(names.last(), QStringLiteral("x_50000"));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     }
 
     void helpNamesEveryExitCode()
