@@ -17,13 +17,16 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/menucommands.h"
 #include "designer/entrybox.h"
 #include "designer/outputtype.h"
 #include "designer/pictures.h"
 #include "designer/picturebox.h"
 #include "designer/qtports.h"
 #include "designer/queryeditor.h"
+#include "designer/reportloader.h"
 #include "designer/twips.h"
+#include "platform/programfolder.h"
 #include "rptdef/rptwriter.h"
 #include "rptdef/textnum.h"
 
@@ -152,6 +155,7 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     bindHeader();
     buildQueryEditor();
     buildOutputType();
+    buildCommands();
 
     // Front to back where they overlap: the query entry box, the pickers, the scroll bar, the
     // hidden command panels, the header panel, the tab control, the separator.
@@ -184,7 +188,8 @@ void Kelvo::buildMenus()
     QAction *newkV = item(sfile, "newkV", QStringLiteral("New"));
     newkV->setVisible(false);
     newkV->setEnabled(false);
-    item(sfile, "ges", QStringLiteral("Get Report Specification"));
+    connect(item(sfile, "ges", QStringLiteral("Get Report Specification")), &QAction::triggered, this,
+            [this] { m_loader->ReadRptFil(); });
     connect(item(sfile, "ses", QStringLiteral("Save Report Specification")), &QAction::triggered, this, &Kelvo::save);
     connect(item(sfile, "mExit", QStringLiteral("Exit")), &QAction::triggered, this, &Kelvo::exitProgram);
 
@@ -208,7 +213,8 @@ void Kelvo::buildMenus()
 
     QMenu *run = bar->addMenu(QStringLiteral("Run"));
     run->setObjectName(QStringLiteral("Runit"));
-    item(run, "kVrunit", QStringLiteral("Run Current Report"));
+    connect(item(run, "kVrunit", QStringLiteral("Run Current Report")), &QAction::triggered, this,
+            [this] { m_commands->RunReport(m_rptPath); });
     connect(item(run, "makeQ", QStringLiteral("Make Query")), &QAction::triggered, this, [this] { m_queryEditor->makeQuery(); });
 
     // The program's title stands in the middle of the menu bar; the blanks around it in the
@@ -222,8 +228,26 @@ void Kelvo::buildMenus()
 
     QMenu *help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("kVhelp"));
-    item(help, "eohlp", QStringLiteral("Report Generator Help"));
-    item(help, "abt1", QStringLiteral("About"));
+    connect(item(help, "eohlp", QStringLiteral("Report Generator Help")), &QAction::triggered, this,
+            [this] { m_commands->ShowHelp(); });
+    connect(item(help, "abt1", QStringLiteral("About")), &QAction::triggered, this, [this] { m_commands->ShowAbout(); });
+}
+
+void Kelvo::buildCommands()
+{
+    LoadBoxes boxes;
+    const std::pair<int, EntryBox *> lineBoxes[] = {
+        {1, TxtRptName}, {2, TxtDatSet}, {3, TxtQuery},     {4, txtPgStart}, {5, TxtCtrPos},
+        {6, TxtDatePos}, {7, TxtLinPg},  {8, TxtLinWid},    {9, TxtPgLen},   {10, TxtDetSpace},
+        {11, TxtNoHds},  {12, TxtNoCols}, {13, TxtNoBrk},   {14, TxtTotNo},
+    };
+    for (const auto &[line, box] : lineBoxes)
+        boxes.lineBox[size_t(line)] = box;
+    boxes.queryScroll = txtQueryScroll;
+    m_loader = std::make_unique<ReportLoader>(*this, m_def, m_fields, m_schema, *m_ports.dialogs, *m_ports.messages,
+                                              m_rptPath, boxes);
+    m_commands = std::make_unique<MenuCommands>(
+        *m_ports.launcher, *m_ports.messages, m_ports.programFolder.isEmpty() ? programFolder() : m_ports.programFolder);
 }
 
 void Kelvo::buildHeader()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
@@ -19,6 +20,8 @@ class ClickLabel;
 class EntryBox;
 class OutputType;
 class QueryEditor;
+class MenuCommands;
+class ReportLoader;
 class PickerBox;
 class PictureBox;
 class QAction;
@@ -39,6 +42,7 @@ struct KelvoPorts
     LauncherPort *launcher = nullptr;
     TrayPort *tray = nullptr;
     QString workDir; ///< the folder of the work files; empty: the current folder
+    QString programFolder; ///< where the runtime, viewer and help are; empty: the program's own folder
 };
 
 /// The designer window: the header panel of report-wide settings, the four panels
@@ -101,6 +105,8 @@ public:
     int rowCount(RowKind kind) const { return int(m_rows[size_t(kind)].size()); }
     int counter(RowKind kind) const { return m_counters[size_t(kind)]; }
     const Row &row(RowKind kind, int i) const { return m_rows[size_t(kind)].at(size_t(i)); }
+    /// Sets a kind's row counter; a load makes it name the last row it rebuilt.
+    void setCounter(RowKind kind, int value) { m_counters[size_t(kind)] = value; }
     PictureBox *inner(int panel) const { return m_picInner[size_t(panel)]; }
     int innerHeightTwips(int panel) const { return m_innerHeight[size_t(panel)]; }
     const RptDef &def() const { return m_def; }
@@ -109,6 +115,8 @@ public:
     QueryRunner &runner() { return m_runner; }
     QueryEditor &queryEditor() const { return *m_queryEditor; }
     OutputType &outputType() const { return *m_outputType; }
+    ReportLoader &loader() { return *m_loader; }
+    MenuCommands &commands() { return *m_commands; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -134,6 +142,7 @@ private:
     void bindHeader();
     void buildQueryEditor();
     void buildOutputType();
+    void buildCommands();
     void buildRowZero();
 
     void createRow(RowKind kind, int i);
@@ -163,6 +172,8 @@ private:
     std::function<void()> m_endProgram;
     QueryEditor *m_queryEditor = nullptr;
     OutputType *m_outputType = nullptr;
+    std::unique_ptr<ReportLoader> m_loader;
+    std::unique_ptr<MenuCommands> m_commands;
 
     int m_curPnl = 0;
     int m_scrnHeight = 2500;

@@ -35,7 +35,16 @@ QString QtFileDialogPort::getSaveFileName(const QList<FileFilter> &filters)
 
 bool QtLauncherPort::startDetached(const QString &program, const QStringList &arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    // A started program never shares the designer's terminal: the report runtime, seeing none,
+    // shows the finished report (or why there is none) on the desktop, also when the designer
+    // itself was started from a terminal.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 bool QtLauncherPort::ShellOpen(const QString &path)

@@ -1,5 +1,6 @@
 #include "rptdef/rptreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,6 +55,37 @@ QString loadErrorMeaning(LoadError error)
         return QStringLiteral("an entry of the table's field list has no blank after its name");
     }
     return {};
+}
+
+void RowTally::reached(RptSection section, int row)
+{
+    int &last = m_last[size_t(section)];
+    last = std::max(last, row);
+}
+
+void RowTally::createRow(RptSection section, int row)
+{
+    reached(section, row);
+    m_inner.createRow(section, row);
+}
+
+void RowTally::showRowName(RptSection section, int row, const QString &name)
+{
+    reached(section, row);
+    m_inner.showRowName(section, row, name);
+}
+
+void RowTally::showRowText(RptSection section, int row, int index, const QString &text)
+{
+    reached(section, row);
+    m_inner.showRowText(section, row, index, text);
+}
+
+QString dataSetBeside(const QString &datSet, const QString &reportPath)
+{
+    if (datSet.isEmpty() || QFileInfo(datSet).isAbsolute())
+        return datSet;
+    return QDir(QFileInfo(reportPath).absolutePath()).filePath(datSet);
 }
 
 namespace {

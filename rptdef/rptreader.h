@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -77,6 +80,38 @@ public:
     void showRowName(RptSection, int, const QString &) override {}
     void showRowText(RptSection, int, int, const QString &) override {}
 };
+
+/// Passes every window step on to another sink and notes, for each section, the last row that
+/// the load reached.
+class RowTally final : public LoadSink
+{
+public:
+    explicit RowTally(LoadSink &inner)
+        : m_inner(inner)
+    {
+    }
+    void showScalar(int line, const QString &text) override { m_inner.showScalar(line, text); }
+    QList<LoadError> refreshFieldList(const QString &queryLine) override { return m_inner.refreshFieldList(queryLine); }
+    void createRow(RptSection section, int row) override;
+    void showRowName(RptSection section, int row, const QString &name) override;
+    void showRowText(RptSection section, int row, int index, const QString &text) override;
+
+    /// The last row of the section that the load created or showed a line of; -1 for none.
+    int lastRow(RptSection section) const { return m_last[size_t(section)]; }
+    /// The section's row counter after the load: its last loaded row, so that completing that
+    /// row adds the next one and no later completion empties a loaded row; 0 when none was loaded.
+    int counterAfterLoad(RptSection section) const { return std::max(lastRow(section), 0); }
+
+private:
+    void reached(RptSection section, int row);
+
+    LoadSink &m_inner;
+    std::array<int, 4> m_last{-1, -1, -1, -1};
+};
+
+/// The data set path that a report file's line 2 names, for a report file at reportPath: a
+/// relative line is taken beside the report file; an empty line stays empty.
+QString dataSetBeside(const QString &datSet, const QString &reportPath);
 
 /// The text of the load error message for an error and the row (from 1) being read, 0 outside
 /// the row sections.

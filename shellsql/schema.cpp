@@ -224,15 +224,15 @@ std::optional<QString> SchemaDiscovery::tableOfQuery(const QString &queryLine)
     return table;
 }
 
-QList<LoadError> SchemaDiscovery::refreshFromQuery(const QString &queryLine)
+QList<LoadError> SchemaDiscovery::refreshFromQuery(const QString &queryLine, const QString &dataSetPath)
 {
     const std::optional<QString> table = tableOfQuery(queryLine);
     if (!table)
         return {};
     m_view.setRecSet(*table);
-    if (table->isEmpty() || m_def.DatSet.isEmpty())
+    if (table->isEmpty() || dataSetPath.isEmpty())
         return {};
-    const QString line = firstSchemaLine(m_def.DatSet, *table);
+    const QString line = firstSchemaLine(dataSetPath, *table);
     m_view.processEvents();
     if (line.isEmpty()) {
         m_messages.showMessage(QStringLiteral("No schema found."));

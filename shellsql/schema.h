@@ -89,9 +89,10 @@ public:
     /// Asks for a data set, lists its tables, and lists the fields of the last table.
     void GetSchema(FileDialogPort &dialogs);
 
-    /// Refreshes the table name and the field list from a loaded query line. Returns the errors
-    /// to report.
-    QList<LoadError> refreshFromQuery(const QString &queryLine);
+    /// Refreshes the table name and the field list from a loaded query line, asking the shell
+    /// about the data set at dataSetPath (the record's data set, resolved as the report file
+    /// names it). Returns the errors to report.
+    QList<LoadError> refreshFromQuery(const QString &queryLine, const QString &dataSetPath);
 
     /// The table name that a query line names: the word after its first "from", or nothing when
     /// the line holds no "from".

@@ -12,6 +12,7 @@ public:
     bool startDetached(const QString &program, const QStringList &arguments) override
     {
         started << program + u' ' + arguments.join(u' ');
+        starts << (QStringList{program} + arguments);
         return startSucceeds;
     }
     bool ShellOpen(const QString &path) override
@@ -20,6 +21,7 @@ public:
         return true;
     }
     QStringList started;
+    QList<QStringList> starts; ///< each start: the program, then its arguments one by one
     QStringList opened;
     bool startSucceeds = true;
 };

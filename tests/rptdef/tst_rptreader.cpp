@@ -289,6 +289,81 @@ private slots:
         QCOMPARE(rptFileBytes(buildRptLines(copy, in).lines), bytes);
     }
 
+    // The row counters a load leaves: each section's last loaded row (0 when none), also when the
+    // load stops part of the way through.
+    void rowCountersAfterLoad_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<int>>("lastRows"); // headings, breaks, totals, columns
+        QTest::addColumn<QList<int>>("counters");
+        QTest::newRow("untouched") << fixedLines("0", "0", "0", "0") << QList<int>{-1, -1, -1, -1}
+                                   << QList<int>{0, 0, 0, 0};
+        QTest::newRow("one row each") << fixedLines("1", "1", "1", "1") + QStringList{"1", "H", "2", "1", "3", "10", "0",
+                                                                                     "4", "20", "0"}
+                                      << QList<int>{0, 0, 0, 0} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("2.5 headings, 03 columns")
+            << fixedLines("2.5", "03", "0", "0") + QStringList{"1", "A", "1", "B", "1", "1", "", "2", "9", "", "3", "20", ""}
+            << QList<int>{1, -1, -1, 2} << QList<int>{1, 0, 0, 2};
+        QTest::newRow("ends inside break row 1")
+            << fixedLines("0", "2", "3", "1") + QStringList{"1", "1", "2"} << QList<int>{-1, 1, -1, -1}
+            << QList<int>{0, 1, 0, 0};
+        QTest::newRow("ends right after creating total row 1")
+            << fixedLines("0", "0", "0", "2") + QStringList{"1", "1", "0"} << QList<int>{-1, -1, 1, -1}
+            << QList<int>{0, 0, 1, 0};
+        QTest::newRow("too many breaks: nothing rebuilt") << fixedLines("0", "0", "11", "0") << QList<int>{-1, -1, -1, -1}
+                                                         << QList<int>{0, 0, 0, 0};
+    }
+    void rowCountersAfterLoad()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<int>, lastRows);
+        QFETCH(QList<int>, counters);
+        RptDef def;
+        FieldList fields;
+        NullLoadSink inner;
+        RowTally tally(inner);
+        FakeMessages messages;
+        loadRptFile(writeFile(crlf(lines)), def, fields, tally, messages);
+        const RptSection sections[] = {RptSection::Heading, RptSection::Break, RptSection::Total, RptSection::Column};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(tally.lastRow(sections[k]), lastRows[k]);
+            QCOMPARE(tally.counterAfterLoad(sections[k]), counters[k]);
+        }
+    }
+
+    void rowTallyPassesEveryStepOn()
+    {
+        RecordingSink direct, behind;
+        RowTally tally(behind);
+        FakeMessages m1, m2;
+        RptDef d1, d2;
+        FieldList fields;
+        const QString path = writeFile(crlf(fixedLines("2", "1", "1", "1")
+                                            + QStringList{"1", "A", "2", "B", "1", "1", "3", "20", "0", "4", "9", ""}));
+        loadRptFile(path, d1, fields, direct, m1);
+        loadRptFile(path, d2, fields, tally, m2);
+        QCOMPARE(behind.steps, direct.steps);
+    }
+
+    void dataSetBesideTheReport_data()
+    {
+        QTest::addColumn<QString>("datSet");
+        QTest::addColumn<QString>("reportPath");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative") << "shop.db3" << "/r/sales.rpt" << "/r/shop.db3";
+        QTest::newRow("relative folder") << "data/shop.db3" << "/r/sales.rpt" << "/r/data/shop.db3";
+        QTest::newRow("absolute stays") << "/d/shop.db3" << "/r/sales.rpt" << "/d/shop.db3";
+        QTest::newRow("empty stays empty") << "" << "/r/sales.rpt" << "";
+        QTest::newRow("blanks kept") << "my shop.db3" << "/my r/s.rpt" << "/my r/my shop.db3";
+    }
+    void dataSetBesideTheReport()
+    {
+        QFETCH(QString, datSet);
+        QFETCH(QString, reportPath);
+        QFETCH(QString, expected);
+        QCOMPARE(dataSetBeside(datSet, reportPath), expected);
+    }
+
     void dialogCancelOrMissingFileChangesNothing()
     {
         FakeDialogs dialogs;

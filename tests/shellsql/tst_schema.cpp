@@ -299,7 +299,7 @@ private slots:
         // The wide table through a loaded query: 230 fields, the first 200 kept with a message.
         rig.def.DatSet = db;
         rig.view.fieldPicker.clear();
-        rig.discovery.refreshFromQuery(QStringLiteral("select * from wide"));
+        rig.discovery.refreshFromQuery(QStringLiteral("select * from wide"), rig.def.DatSet);
         QCOMPARE(rig.messages.shown, QStringList{QStringLiteral("error  201")});
         QCOMPARE(rig.view.fieldPicker.size(), 200);
         QCOMPARE(rig.fields.FldCount, QStringLiteral(" 200"));
@@ -342,7 +342,7 @@ private slots:
         rig.view.recSet = QStringLiteral("before");
         if (withDataSet)
             rig.def.DatSet = shop;
-        const QList<LoadError> errors = rig.discovery.refreshFromQuery(query);
+        const QList<LoadError> errors = rig.discovery.refreshFromQuery(query, rig.def.DatSet);
         QVERIFY(errors.isEmpty());
         QCOMPARE(rig.view.recSet, recSet);
         QCOMPARE(rig.view.fieldPicker, fields);
@@ -355,7 +355,7 @@ private slots:
     {
         Rig rig;
         rig.def.DatSet = makeDb(QStringLiteral("faults.db3"), "CREATE TABLE v ( a INTEGER, b, c TEXT );\n");
-        const QList<LoadError> errors = rig.discovery.refreshFromQuery(QStringLiteral("select * from v"));
+        const QList<LoadError> errors = rig.discovery.refreshFromQuery(QStringLiteral("select * from v"), rig.def.DatSet);
         QCOMPARE(errors, QList<LoadError>{LoadError::FieldWithoutBlank});
         QCOMPARE(rig.view.fieldPicker, (QStringList{"a", "b", "c"}));
     }
