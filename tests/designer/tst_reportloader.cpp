@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "fakes/sqlitefixture.h"
 #include "platform/text8.h"
 #include "rptdef/rptwriter.h"
+#include "runtime/kelvo.h"
 
 namespace {
 
@@ -67,6 +69,24 @@ struct Rig
             return button->text();
         qWarning("no control %s", qPrintable(name));
         return QStringLiteral("<no control>");
+    }
+
+    /// Types text into a box and commits it with Enter.
+    void enter(const QString &name, const QString &text)
+    {
+        EntryBox *b = box(name);
+        b->setFocus();
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+
+    /// Opens a row's name picker with a click in its name box, types the name and chooses it.
+    void pickName(const QString &nameBox, const QString &pickerName, const QString &name)
+    {
+        QTest::mouseClick(box(nameBox), Qt::LeftButton);
+        PickerBox *p = picker(pickerName);
+        QTest::keyClicks(p->lineEdit(), name);
+        QTest::keyClick(p->lineEdit(), Qt::Key_Return);
     }
 
     EntryBox *box(const QString &name) const { return window->findChild<EntryBox *>(name); }
@@ -232,7 +252,8 @@ private slots:
         QTest::newRow("query without from") << fixed(QStringLiteral("select 1"), "0", "0", "0", "0") << QStringList{}
                                             << Shown{{"TxtRecSet", ""}} << false << QList<int>{1, 1, 1, 1};
         QTest::newRow("empty data set line")
-            << fixed(Sales, "0", "1", "0", "0", QString()) + QStringList{"3", "1", ""} << QStringList{}
+            << fixed(Sales, "0", "1", "0", "0", QString()) + QStringList{"3", "1", ""}
+            << QStringList{"You must select a dataset to run a query against."} // the query box's own rule
             << Shown{{"TxtRecSet", "sales"}, {"TxtColNam_0", ""}, {"TxtColPos_0", "1"}} << false
             << QList<int>{1, 1, 1, 1};
         QTest::newRow("break number 0")
@@ -482,6 +503,100 @@ private slots:
         QCOMPARE(rig.launcher.opened, QStringList{program.filePath(QStringLiteral("docs/Helvarn.htm"))});
         rig.action("abt1")->trigger();
         QCOMPARE(rig.messages.shown, QStringList{aboutText()});
+    }
+
+    // The designer's round trip: a design typed into the window is saved, loaded into a fresh
+    // window, changed and saved again, and Run starts the built runtime on it.
+    void designSaveLoadChangeRun()
+    {
+        ReportFolder folder;
+        const QString db = folder.dir.filePath(QStringLiteral("shop.db3"));
+        const QString rpt = folder.dir.filePath(QStringLiteral("round trip.rpt"));
+        const QString query = QStringLiteral("select * from sales order by region, rep, saledate");
+
+        Rig first;
+        first.dialogs.openAnswers << db;
+        QTest::mouseClick(first.window->findChild<QWidget *>(QStringLiteral("GetFile_1")), Qt::LeftButton);
+        first.enter(QStringLiteral("TxtRptName"), QStringLiteral("e2e"));
+        QTest::mouseClick(first.box(QStringLiteral("TxtQuery")), Qt::LeftButton);
+        QTest::keyClicks(first.window->findChild<QPlainTextEdit *>(QStringLiteral("txtQueryScroll")), query);
+        QTest::keyClick(first.window->findChild<QPlainTextEdit *>(QStringLiteral("txtQueryScroll")), Qt::Key_Escape);
+        first.enter(QStringLiteral("TxtLinWid"), QStringLiteral("72"));
+        first.enter(QStringLiteral("TxtHeading_0"), QStringLiteral("Sales by region"));
+        first.enter(QStringLiteral("TxtHdSpace_0"), QStringLiteral("2"));
+        first.enter(QStringLiteral("TxtHdPos_0"), QStringLiteral("1"));
+        first.pickName(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
+        first.enter(QStringLiteral("AsDes_0"), QStringLiteral("2"));
+        const QString money = QStringLiteral("  ,   .  ");
+        const std::tuple<QString, QString, QString> columns[] = {
+            {QStringLiteral("region"), QString(), QStringLiteral("1")},
+            {QStringLiteral("product"), QString(), QStringLiteral("12")},
+            {QStringLiteral("amount"), money, QStringLiteral("30")}};
+        int i = 0;
+        for (const auto &[name, edit, pos] : columns) {
+            first.pickName(QStringLiteral("TxtColNam_%1").arg(i), QStringLiteral("xColNam_%1").arg(i), name);
+            first.enter(QStringLiteral("TxtColEdit_%1").arg(i), edit);
+            first.enter(QStringLiteral("TxtColPos_%1").arg(i), pos);
+            ++i;
+        }
+        first.pickName(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
+        first.enter(QStringLiteral("TxtTotEdit_0"), money);
+        first.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("30"));
+        first.save(rpt);
+        QCOMPARE(first.messages.shown, QStringList{});
+
+        // kelvo, started as the designer starts it, opens the finished report on the desktop; here
+        // a stand-in for the desktop's opener notes what it was given.
+        QTemporaryDir desktop;
+        const QString openedLog = desktop.filePath(QStringLiteral("opened"));
+        SqliteFixture::writeScript(desktop.filePath(QStringLiteral("xdg-open")),
+                                   "echo \"$1\" >> '" + openedLog.toUtf8() + "'\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", desktop.path().toUtf8() + ':' + path);
+        qputenv("SOURCE_DATE_EPOCH", "0");
+
+        QtLauncherPort launcher;
+        Rig second(&launcher, QStringLiteral(KV_BIN_DIR));
+        second.load(rpt);
+        QCOMPARE(second.messages.shown, QStringList{});
+        QCOMPARE(second.text(QStringLiteral("TxtColNam_1")), QStringLiteral("product"));
+        second.box(QStringLiteral("TxtColPos_1"))->clear();
+        second.enter(QStringLiteral("TxtColPos_1"), QStringLiteral("15"));
+        second.save(rpt);
+        const QStringList expected{"e2e", db, query, "1", "0", "0", "9999", "72", "9999", "1", "1", "3", "1", "1",
+                                   "2", "Sales by region", // heading
+                                   "3", "2",                // break on region
+                                   "8", "30", money,        // total of amount
+                                   "3", "1", "", "5", "15", "", "8", "30", money}; // columns
+        QCOMPARE(SqliteFixture::readBytes(rpt), rptFileBytes(expected));
+
+        const QString report = folder.dir.filePath(QStringLiteral("e2e.txt"));
+        second.action("kVrunit")->trigger();
+        QCOMPARE(second.messages.shown, QStringList{});
+        QTRY_VERIFY_WITH_TIMEOUT(SqliteFixture::readBytes(openedLog) == report.toUtf8() + '\n', 30000);
+        qputenv("PATH", path);
+        qunsetenv("SOURCE_DATE_EPOCH");
+
+        // The report is what the runtime makes of the expected report file.
+        const QString reference = folder.write(QStringLiteral("reference.rpt"), expected);
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        KelvoEnv env;
+        env.out = &out;
+        env.err = &err;
+        env.now = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+        QCOMPARE(runKelvo({QStringLiteral("-o"), QStringLiteral("-"), reference}, env), 0);
+        const QByteArray written = SqliteFixture::readBytes(report);
+        QCOMPARE(written, out.data());
+        // And it holds what the data says: the East group's total, under the amount column.
+        const QByteArray east =
+            SqliteFixture::run(db, "select printf('%.2f', sum(amount)) from sales where region = 'East';").trimmed();
+        QVERIFY(written.startsWith("Sales by region\n\n"));
+        QVERIFY(east.size() > 6); // thousands: the edit word puts a comma in
+        const QByteArray eastTotal = east.left(east.size() - 6) + ',' + east.right(6);
+        const QByteArray footing = "\nEast" + QByteArray(25, ' ') + eastTotal.rightJustified(9, ' ');
+        QVERIFY2(written.contains(footing), written.constData());
     }
 
     void helpDocumentIsBesideTheBuiltPrograms()
