@@ -4,11 +4,12 @@
 # in the build folder, the help document is where the designer looks for it, the desktop entry,
 # the report file type, the icons and the manual pages are sound, and lintian finds no error.
 #
-# Usage: tst_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+# Usage: tst_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION FINDHELP
+# (FINDHELP prints the help document the designer's Help command opens for a program folder.)
 # Exits 77 (skipped) only when the packaging tools are not installed.
 set -uo pipefail
 
-cpack=$1 build=$2 src=$3 version=$4
+cpack=$1 build=$2 src=$3 version=$4 findhelp=$5
 
 missing=()
 for tool in "$cpack" dpkg-deb dpkg-shlibdeps desktop-file-validate man lintian update-mime-database file; do
@@ -78,9 +79,11 @@ done
 grep -q "Orlo Shop - Sales by Region" "$work/sales.out" && pass "the sample report's heading" \
     || fail "the sample report has no heading"
 
-# The designer looks for its help document in <prefix>/share/doc/orlo beside <prefix>/bin.
-help=$root/usr/bin/../share/doc/orlo/Helvarn.htm
-[ -s "$help" ] && grep -qi "<html" "$help" && pass "help document" || fail "no help document at $help"
+# The designer's Help command, run from the unpacked usr/bin, finds the installed help document.
+help=$root/usr/share/doc/orlo/Helvarn.htm
+found=$("$findhelp" "$root/usr/bin")
+[ "$found" = "$help" ] && grep -qi "<html" "$help" && pass "the designer finds its help document" \
+    || fail "the designer's Help finds '$found', not $help"
 # Whatever the help document shows or links to beside itself is there too.
 for link in $(grep -oE '(src|href)="[^"#:]+"' "$help" | sed -E 's/^(src|href)="(.*)"$/\2/' | sort -u); do
     [ -f "$(dirname "$help")/$link" ] && pass "help document's $link" || fail "the help document links to $link, which is not installed"
