@@ -11,6 +11,7 @@
 #include "app/menucommands.h"
 #include "designer/entrybox.h"
 #include "designer/kelvowindow.h"
+#include "designer/outputtype.h"
 #include "designer/qtports.h"
 #include "fakes/fakeports.h"
 #include "fakes/fakewindowports.h"
@@ -339,11 +340,20 @@ private slots:
         rig.box(QStringLiteral("TxtExeBefore_0"))->setText(QStringLiteral("echo before"));
         QTest::keyClick(rig.box(QStringLiteral("TxtExeBefore_0")), Qt::Key_Return);
         rig.picker(QStringLiteral("cmdTables"))->addItems({QStringLiteral("t1"), QStringLiteral("t2")});
-        const QString caption = rig.text(QStringLiteral("TypeOut"));
 
+        // An HTML report into a window in text mode, and a text report into one in HTML mode.
         rig.load(folder.dir.filePath(QStringLiteral("h.rpt")));
         QCOMPARE(rig.messages.shown, QStringList{});
-        QCOMPARE(rig.text(QStringLiteral("TypeOut")), caption);
+        QCOMPARE(rig.window->outputType().HtmlOut(), false);
+        QCOMPARE(rig.text(QStringLiteral("TypeOut")), QStringLiteral("Creating Text Output"));
+        QTest::mouseClick(rig.window->findChild<QPushButton *>(QStringLiteral("TypeOut")), Qt::LeftButton);
+        QVERIFY(rig.window->outputType().HtmlOut());
+        rig.load(folder.write(QStringLiteral("text.rpt"), salesLines()));
+        QCOMPARE(rig.messages.shown, QStringList{});
+        QVERIFY(rig.window->outputType().HtmlOut());
+        QCOMPARE(rig.text(QStringLiteral("TypeOut")), QStringLiteral("Creating Html Output"));
+        rig.load(folder.dir.filePath(QStringLiteral("h.rpt")));
+
         QCOMPARE(rig.text(QStringLiteral("txtLogo")), QStringLiteral("logo.png"));
         QCOMPARE(rig.text(QStringLiteral("txtBackGrnd")), QStringLiteral("paper.jpg"));
         QCOMPARE(rig.text(QStringLiteral("TxtExeBefore_0")), QStringLiteral("echo before"));
