@@ -167,6 +167,7 @@ void QueryEditor::changeRule(const QString &text)
     m_inChangeRule = true;
     m_c.txtQueryScroll->setPlainText(flat);
     m_c.TxtQuery->setText(flat);
+    m_c.TxtQuery->setCursorPosition(0); // the one-line box shows the query's start
     m_inChangeRule = false;
     m_def.Query = flat;
     m_qryTarget = EntryBoxTarget;

@@ -7,6 +7,8 @@ top=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp build/samples/shop.db3 "$work/"
+convert -size 48x48 gradient:orange-red "$work/logo.gif"
+convert -size 64x64 plasma:fractal "$work/paper.jpg"
 
 cat > "$work/drive.sh" <<DRIVE
 set -e
@@ -29,9 +31,34 @@ xdotool type "Region     Rep        Product              Qty          Amount"
 xdotool key Return; xdotool type "2"; xdotool key Return; xdotool type "1"; xdotool key Return
 sleep 1.5
 import -window root "$work/expanded.png"
+# The query entry box, opened by a click in the query box.
+xdotool mousemove 120 100 click 1; sleep 0.3
+xdotool type "select region, rep, product, qty, amount"; xdotool key Return
+xdotool type "from sales"; xdotool key Return
+xdotool type "order by region, rep, saledate"; sleep 1.5
+import -window root "$work/query.png"
+xdotool key Escape; sleep 1.5
+# Run, Make Query: the query page, with a scratch query run.
+xdotool mousemove 94 8 click 1; sleep 0.5; xdotool key Down Down Return; sleep 1.5
+xdotool mousemove 150 280 click 1
+xdotool type "select region, count(*), sum(amount)"; xdotool key Return
+xdotool type "from sales group by region;"
+xdotool mousemove 76 200 click 1; sleep 2
+import -window root "$work/querypage.png"
+# Edit, Condense; then HTML output with a logo and a background.
+xdotool mousemove 56 8 click 1; sleep 0.5; xdotool key Up Return; sleep 1.5
+xdotool mousemove 548 44 click 1; sleep 0.3
+xdotool mousemove 664 77 click 1; sleep 1.5
+xdotool type "$work/logo.gif"; xdotool key Return; sleep 1
+xdotool mousemove 664 103 click 1; sleep 1.5
+xdotool type "$work/paper.jpg"; xdotool key Return; sleep 1.5
+import -window root "$work/html.png"
 kill %1
 DRIVE
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh"
 convert "$work/condensed.png" -crop 681x168+0+0 docs/designer-condensed.png
 convert "$work/expanded.png" -crop 681x382+0+0 docs/designer-expanded.png
-echo "wrote docs/designer-condensed.png and docs/designer-expanded.png"
+convert "$work/query.png" -crop 681x382+0+0 docs/designer-query.png
+convert "$work/querypage.png" -crop 681x382+0+0 docs/designer-query-page.png
+convert "$work/html.png" -crop 681x168+0+0 docs/designer-html.png
+echo "wrote docs/designer-{condensed,expanded,query,query-page,html}.png"
