@@ -239,6 +239,18 @@ private slots:
         QCOMPARE(rig.pageBox()->toPlainText(), QStringLiteral("select"));
     }
 
+    void fieldPickerLeftGoesBackToTheQueryPage()
+    {
+        QueryRig rig;
+        rig.action("makeQ")->trigger();
+        QTest::mouseClick(rig.pageBox()->viewport(), Qt::LeftButton);
+        rig.click("imgFldInsert");
+        QCOMPARE(rig.focused(), QStringLiteral("cmbFldNam"));
+        rig.find(QStringLiteral("TxtRptName"))->setFocus(); // the user leaves the picker
+        QCOMPARE(rig.focused(), QStringLiteral("txtQueryBox"));
+        QCOMPARE(rig.fields()->pos(), at(2040, 5520));
+    }
+
     void tablesForEachQueryBox()
     {
         QueryRig rig;
