@@ -290,10 +290,12 @@ private:
 class PageWriter
 {
 public:
-    PageWriter(const ReportLayout &layout, QDate date, QIODevice &out, bool discard)
+    PageWriter(const ReportLayout &layout, QDate date, QIODevice &out, bool discard,
+               const std::function<void()> &pageStart)
         : m_layout(layout)
         , m_date(date)
         , m_out(out)
+        , m_pageStart(pageStart)
         , m_capacity(std::min(layout.linesPerPage, layout.pageLength))
         , m_pad(layout.pageLength < 9999)
         , m_discard(discard)
@@ -340,6 +342,10 @@ private:
         if (m_open && m_pad) {
             for (int i = m_used; i < m_layout.pageLength; ++i)
                 emitLine({});
+        }
+        if (m_pageStart && !m_discard) {
+            flush();
+            m_pageStart();
         }
         const qint64 pageNumber = m_layout.pgStart + m_pages;
         ++m_pages;
@@ -445,6 +451,7 @@ private:
     const ReportLayout &m_layout;
     QDate m_date;
     QIODevice &m_out;
+    const std::function<void()> &m_pageStart;
     int m_capacity;
     bool m_pad;
     bool m_discard;
@@ -616,7 +623,7 @@ void ReportEngine::setProgress(std::function<void(qint64)> progress, qint64 ever
 ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
 {
     Result result;
-    PageWriter pages(m_layout, m_date, out, m_checkOnly);
+    PageWriter pages(m_layout, m_date, out, m_checkOnly, m_pageStart);
     const int B = int(m_layout.breaks.size());
     const int T = int(m_layout.totals.size());
     // sums[level][total]: levels 0..B-1 are the breaks, level B the grand total.

@@ -37,6 +37,8 @@ public:
 
     /// Called every so many rows with the count so far.
     void setProgress(std::function<void(qint64)> progress, qint64 every);
+    /// Called as each page of a text report starts, after everything before it has been written.
+    void setPageStart(std::function<void()> pageStart) { m_pageStart = std::move(pageStart); }
     /// Lays out every row as a run would, to find what the data do to the layout, and writes nothing.
     void setCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
 
@@ -47,5 +49,6 @@ private:
     QDate m_date;
     std::function<void(qint64)> m_progress;
     qint64 m_progressEvery = 0;
+    std::function<void()> m_pageStart;
     bool m_checkOnly = false;
 };
