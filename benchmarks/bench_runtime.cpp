@@ -1,6 +1,8 @@
 // Makes a database of N rows by 6 columns (1,000,000 unless told), runs a text report with two
 // break levels and three totals through kelvo, and sqlite3 -list writing the same query to a
-// file; prints the time and peak memory of each and their ratios.
+// file; prints the time and peak memory of each and their ratios. Then writes the same report as a
+// PDF, from the full data set and from a tenth of it, so that the two peaks show whether memory
+// grows with the row count.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,5 +162,34 @@ int main(int argc, char *argv[])
                 static_cast<long long>(QFile(dir.filePath(QStringLiteral("shell.txt"))).size()));
     std::printf("time ratio:           %7.2f\n", k.seconds / s.seconds);
     std::printf("memory ratio:         %7.2f\n", double(k.peakKb) / double(s.peakKb));
+    std::fflush(stdout);
+
+    // The PDF: every report page a page of the file, streamed to it as the pages are finished.
+    auto pdfRun = [&](const QString &report, const QString &pdf) {
+        const Measure m = runProcess(kelvo, {QStringLiteral("-o"), pdf, report}, {});
+        if (m.status != 0)
+            std::fprintf(stderr, "kelvo PDF failed (status %d)\n", m.status);
+        return m;
+    };
+    const Measure p = pdfRun(rpt, dir.filePath(QStringLiteral("report.pdf")));
+    const long tenth = rows / 10;
+    const QString smallDb = dir.filePath(QStringLiteral("small.db3"));
+    makeDatabase(smallDb, tenth);
+    QStringList smallLines = lines;
+    smallLines[1] = smallDb;
+    const QString smallRpt = dir.filePath(QStringLiteral("small.rpt"));
+    {
+        QFile f(smallRpt);
+        f.open(QIODevice::WriteOnly);
+        f.write((smallLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    const Measure ps = pdfRun(smallRpt, dir.filePath(QStringLiteral("small.pdf")));
+    if (p.status != 0 || ps.status != 0)
+        return 1;
+    std::printf("kelvo PDF:            %7.2f s  peak %6.1f MB  report %lld bytes\n", p.seconds, p.peakKb / 1024.0,
+                static_cast<long long>(QFile(dir.filePath(QStringLiteral("report.pdf"))).size()));
+    std::printf("kelvo PDF, %ld rows: %7.2f s  peak %6.1f MB  report %lld bytes\n", tenth, ps.seconds,
+                ps.peakKb / 1024.0, static_cast<long long>(QFile(dir.filePath(QStringLiteral("small.pdf"))).size()));
+    std::printf("PDF memory, all rows over a tenth: %5.2f\n", double(p.peakKb) / double(ps.peakKb));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -18,6 +19,7 @@
 #include "platform/ports.h"
 #include "rptdef/rptreader.h"
 #include "runtime/datasource.h"
+#include "runtime/pdfoutput.h"
 #include "runtime/reportengine.h"
 
 namespace {
@@ -53,6 +55,8 @@ struct Options
     QString output;
     bool outputGiven = false;
     bool check = false;
+    QString format; ///< "pdf", "text", "html", or empty for the report's own form
+    Paper paper = Paper::A4;
     bool help = false;
     bool version = false;
     QString error;
@@ -68,12 +72,55 @@ struct OptionTable
                               QStringLiteral("path")};
     QCommandLineOption check{QStringLiteral("check"),
                              QStringLiteral("Check the design against the data without writing anything.")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("Write the report as pdf, text or html; needed only where the "
+                                             "output's extension (.pdf, .txt, .htm) does not say it. Text and "
+                                             "html must be the form the report is designed for."),
+                              QStringLiteral("format")};
+    QCommandLineOption paper{QStringLiteral("paper"),
+                             QStringLiteral("The paper of a PDF: a4 or letter (default: the locale's)."),
+                             QStringLiteral("paper")};
 
     void declare(QCommandLineParser &parser) const
     {
-        parser.addOptions({output, check});
+        parser.addOptions({output, check, format, paper});
     }
 };
+
+/// The form of the output: --format, or the output's extension. Both given must agree.
+bool formatAndPaper(const QCommandLineParser &parser, const OptionTable &table, Options &o)
+{
+    QString byExtension;
+    if (o.outputGiven && o.output != QLatin1String("-")) {
+        const QString suffix = QFileInfo(o.output).suffix().toLower();
+        if (suffix == QLatin1String("pdf"))
+            byExtension = QStringLiteral("pdf");
+        else if (suffix == QLatin1String("txt"))
+            byExtension = QStringLiteral("text");
+        else if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+            byExtension = QStringLiteral("html");
+    }
+    o.format = parser.value(table.format).toLower();
+    if (parser.isSet(table.format)) {
+        static const QStringList known{QStringLiteral("pdf"), QStringLiteral("text"), QStringLiteral("html")};
+        if (!known.contains(o.format)) {
+            o.error = QStringLiteral("unknown format '%1' (pdf, text or html)").arg(parser.value(table.format));
+            return false;
+        }
+        if (!byExtension.isEmpty() && byExtension != o.format) {
+            o.error = QStringLiteral("--format %1 disagrees with the output's name %2").arg(o.format, o.output);
+            return false;
+        }
+    } else if (byExtension == QLatin1String("pdf")) {
+        o.format = byExtension; // a .txt or .htm name leaves the report in its designed form
+    }
+    o.paper = localePaper();
+    if (parser.isSet(table.paper) && !parsePaper(parser.value(table.paper), &o.paper)) {
+        o.error = QStringLiteral("unknown paper '%1' (a4 or letter)").arg(parser.value(table.paper));
+        return false;
+    }
+    return true;
+}
 
 Options parseOptions(const QStringList &args)
 {
@@ -120,6 +167,8 @@ Options parseOptions(const QStringList &args)
             return o;
         }
     }
+    if (!formatAndPaper(parser, table, o))
+        return o;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         o.error = QStringLiteral("one report file at a time (also got %1)").arg(positional.at(1));
@@ -211,6 +260,10 @@ private:
         m_env.err->write(QStringLiteral("kelvo: warning: %1\n").arg(message).toUtf8());
     }
 
+    /// Runs the engine into out, as a PDF when one is asked for.
+    ReportEngine::Result write(ReportEngine &engine, sqlite3_stmt *stmt, QIODevice &out, const ReportLayout &layout,
+                               const QString &report);
+
     const Options &m_o;
     KelvoEnv &m_env;
     QString m_lastError;
@@ -279,6 +332,14 @@ int Runner::run()
         return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.first()));
     }
 
+    const bool pdf = m_o.format == QLatin1String("pdf");
+    if (!pdf && !m_o.format.isEmpty() && (m_o.format == QLatin1String("html")) != layout.html)
+        return fail(ExitUsage, QStringLiteral("%1 is designed for %2 output, not %3 (the designer's output type "
+                                              "chooses it)")
+                                   .arg(report, layout.html ? QStringLiteral("HTML") : QStringLiteral("text"), m_o.format));
+    if (pdf && !m_o.check && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return fail(ExitOutput, QStringLiteral("PDF output needs the runtime started as a program"));
+
     ReportEngine engine(layout, m_env.now.date());
     if (m_env.errIsTerminal) {
         engine.setProgress([this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); },
@@ -312,7 +373,7 @@ int Runner::run()
 
     const bool toStdout = m_o.outputGiven && m_o.output == QLatin1String("-");
     if (toStdout) {
-        const ReportEngine::Result r = engine.run(stmt, *m_env.out);
+        const ReportEngine::Result r = write(engine, stmt, *m_env.out, layout, report);
         if (!r.error.isEmpty())
             return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
         if (r.writeFailed || !flushed(*m_env.out))
@@ -325,7 +386,9 @@ int Runner::run()
     m_outputPath = m_o.outputGiven ? m_o.output
                                    : QDir(reportInfo.absolutePath())
                                          .filePath(outputBaseName(def.RptName, report)
-                                                   + (layout.html ? QStringLiteral(".htm") : QStringLiteral(".txt")));
+                                                   + (pdf           ? QStringLiteral(".pdf")
+                                                      : layout.html ? QStringLiteral(".htm")
+                                                                    : QStringLiteral(".txt")));
     if (const QString input = sameFileAs(m_outputPath, {report, dataPath}); !input.isEmpty())
         return fail(ExitOutput, QStringLiteral("%1: the report would replace %2, one of its own inputs; name another "
                                                "output with -o or give the report another name")
@@ -352,7 +415,7 @@ int Runner::run()
     QSaveFile out(m_outputPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
-    const ReportEngine::Result r = engine.run(stmt, out);
+    const ReportEngine::Result r = write(engine, stmt, out, layout, report);
     if (!r.error.isEmpty()) {
         out.cancelWriting();
         return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
@@ -366,6 +429,31 @@ int Runner::run()
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
     warnAll(r);
     return ExitDone;
+}
+
+ReportEngine::Result Runner::write(ReportEngine &engine, sqlite3_stmt *stmt, QIODevice &out, const ReportLayout &layout,
+                                   const QString &report)
+{
+    if (m_o.format != QLatin1String("pdf"))
+        return engine.run(stmt, out);
+    PdfReportDevice::Options o;
+    o.html = layout.html;
+    o.paper = m_o.paper;
+    o.lineWidth = layout.lineWidth;
+    // A report page is the page length it is filled up to, or else at most the lines per page.
+    o.pageLength = layout.pageLength < 9999 ? layout.pageLength : layout.linesPerPage < 9999 ? layout.linesPerPage : 0;
+    o.baseDir = QFileInfo(report).absolutePath();
+    o.info.title = layout.reportName.isEmpty() ? QFileInfo(report).completeBaseName() : layout.reportName;
+    if (!qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
+        o.info.created = m_env.now;
+    PdfReportDevice pdf(&out, o);
+    engine.setPageStart([&pdf] { pdf.startPage(); });
+    const ReportEngine::Result r = engine.run(stmt, pdf);
+    engine.setPageStart({});
+    ReportEngine::Result result = r;
+    if (r.error.isEmpty() && !pdf.finish())
+        result.writeFailed = true;
+    return result;
 }
 
 /// A short page for a user without a terminal: why no report was written, or what the written

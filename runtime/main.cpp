@@ -1,14 +1,17 @@
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
 
 #include "platform/ports.h"
 #include "runtime/kelvo.h"
+#include "runtime/pdfoutput.h"
 
 namespace {
 
@@ -32,7 +35,17 @@ int main(int argc, char *argv[])
 {
     // Past the file-size limit a write fails with a message (exit 4) instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    // A PDF is drawn with the GUI classes, on no display; every other output needs only the core.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (argumentsAskForPdf(arguments)) {
+        useHeadlessPlatform();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QFile out;
     QFile err;
     out.open(stdout, QIODevice::WriteOnly);

@@ -113,21 +113,27 @@ public:
 
     bool isSequential() const override { return true; }
 
+    /// Passes on what is held back; false when any write to the device failed.
     bool flushHead()
     {
-        if (m_head.isEmpty())
-            return true;
         m_done = true;
-        const QByteArray head = std::exchange(m_head, {});
-        return m_out->write(head) == head.size();
+        if (!m_head.isEmpty()) {
+            const QByteArray head = std::exchange(m_head, {});
+            m_failed = m_failed || m_out->write(head) != head.size();
+        }
+        return !m_failed;
     }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (m_done)
-            return m_out->write(data, size) == size ? size : -1;
+        if (m_done) {
+            if (m_out->write(data, size) == size)
+                return size;
+            m_failed = true;
+            return -1;
+        }
         m_head.append(data, size);
         static const QByteArray key = "/CreationDate (";
         const qsizetype at = m_head.indexOf(key);
@@ -158,6 +164,7 @@ private:
     QIODevice *m_out;
     QDateTime m_created;
     bool m_done;
+    bool m_failed = false;
     QByteArray m_head;
 };
 
@@ -363,8 +370,6 @@ public:
         m_top = m_setup.margin * Unit;
     }
 
-    QString family() const { return m_raw.familyName(); }
-
     void newReportPage()
     {
         if (m_drawnAny || m_row > 0)
@@ -506,11 +511,6 @@ PdfReportDevice::PdfReportDevice(QIODevice *out, const Options &options)
 }
 
 PdfReportDevice::~PdfReportDevice() = default;
-
-QString PdfReportDevice::fontFamily() const
-{
-    return m_writer->family();
-}
 
 void PdfReportDevice::startPage()
 {

@@ -81,8 +81,6 @@ public:
     void startPage();
     /// Writes the last page and closes the PDF. False, with errorString(), when it failed.
     bool finish();
-    /// The font the report's lines are set in, for messages.
-    QString fontFamily() const;
 
     bool isSequential() const override { return true; }
 

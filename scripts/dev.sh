@@ -15,7 +15,7 @@ case "$what" in
 esac
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libsqlite3-dev sqlite3 fonts-liberation2 fonts-dejavu-core
-    dpkg-dev desktop-file-utils shared-mime-info lintian man-db groff-base file)
+    dpkg-dev desktop-file-utils shared-mime-info lintian man-db groff-base file poppler-utils)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 missing=()

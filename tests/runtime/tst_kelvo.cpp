@@ -195,6 +195,9 @@ private slots:
         }
         QTest::newRow("output not writable") << QStringList{"bad.rpt", "-o", "/nonexistent/folder/out.txt"}
                                              << good.bytes() << 4 << "cannot write /nonexistent/folder/out.txt";
+        // In-process, without the GUI classes, a PDF is refused rather than crashing on the fonts.
+        QTest::newRow("PDF without the GUI classes") << QStringList{"bad.rpt", "-o", "out.pdf"} << good.bytes() << 4
+                                                     << "PDF output needs the runtime started as a program";
         QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "";
         QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0 << "";
     }
