@@ -61,11 +61,11 @@ private:
               << (html ? QStringLiteral("<html><body><h2>Sales &amp; more</h2>") : QStringLiteral("Sales by region"));
         lines << QStringLiteral("2") << (html ? QStringLiteral("<pre>") : QStringLiteral("Region     Rep       Qty     Amount"));
         lines << QStringLiteral("2") << QStringLiteral("2");                         // break on region
-        lines << QStringLiteral("5") << QStringLiteral("34") << QStringLiteral("  ,  0.  "); // total of amount
+        lines << QStringLiteral("5") << QStringLiteral("34") << QStringLiteral("   ,   0.  "); // total of amount
         lines << QStringLiteral("2") << QStringLiteral("1") << QString();
         lines << QStringLiteral("3") << QStringLiteral("12") << QString();
         lines << QStringLiteral("4") << QStringLiteral("22") << QStringLiteral("   0");
-        lines << QStringLiteral("5") << QStringLiteral("34") << QStringLiteral("  ,  0.  ");
+        lines << QStringLiteral("5") << QStringLiteral("34") << QStringLiteral("   ,   0.  ");
         const QString file = path(name);
         QFile f(file);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
