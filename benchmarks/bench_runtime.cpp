@@ -24,6 +24,7 @@ namespace {
 struct Measure
 {
     double seconds = 0;
+    double cpuSeconds = 0; ///< user and system time: what the run costs on a busy machine
     long peakKb = 0;
     int status = 0;
 };
@@ -56,6 +57,8 @@ Measure runProcess(const QString &program, const QStringList &args, const QStrin
     Measure m;
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.peakKb = usage.ru_maxrss;
+    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.status = status;
     return m;
 }
@@ -186,10 +189,11 @@ int main(int argc, char *argv[])
     const Measure ps = pdfRun(smallRpt, dir.filePath(QStringLiteral("small.pdf")));
     if (p.status != 0 || ps.status != 0)
         return 1;
-    std::printf("kelvo PDF:            %7.2f s  peak %6.1f MB  report %lld bytes\n", p.seconds, p.peakKb / 1024.0,
+    std::printf("kelvo PDF:            %7.2f s (cpu %.2f s)  peak %6.1f MB  report %lld bytes\n", p.seconds,
+                p.cpuSeconds, p.peakKb / 1024.0,
                 static_cast<long long>(QFile(dir.filePath(QStringLiteral("report.pdf"))).size()));
-    std::printf("kelvo PDF, %ld rows: %7.2f s  peak %6.1f MB  report %lld bytes\n", tenth, ps.seconds,
-                ps.peakKb / 1024.0, static_cast<long long>(QFile(dir.filePath(QStringLiteral("small.pdf"))).size()));
+    std::printf("kelvo PDF, %ld rows: %7.2f s (cpu %.2f s)  peak %6.1f MB  report %lld bytes\n", tenth,
+                ps.seconds, ps.cpuSeconds, ps.peakKb / 1024.0, static_cast<long long>(QFile(dir.filePath(QStringLiteral("small.pdf"))).size()));
     std::printf("PDF memory, all rows over a tenth: %5.2f\n", double(p.peakKb) / double(ps.peakKb));
     return 0;
 }
