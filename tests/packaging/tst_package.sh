@@ -76,6 +76,15 @@ for report in sales sales_html; do
         diff "$work/$report.expected" "$work/$report.out" | head -20
     fi
 done
+# A PDF is drawn on Qt's offscreen platform with a system font, both of which the package must
+# bring along through its Depends.
+if "$kelvo" -o "$work/sales.pdf" "$samples/sales.rpt" 2>"$work/pdf.err" \
+    && "$build/bin/kelvo" -o "$work/expected.pdf" "$build/samples/sales.rpt" \
+    && head -c 5 "$work/sales.pdf" | grep -q '%PDF-' && cmp -s "$work/sales.pdf" "$work/expected.pdf"; then
+    pass "sample report as a PDF"
+else
+    fail "sample report as a PDF: $(cat "$work/pdf.err")"
+fi
 grep -q "Orlo Shop - Sales by Region" "$work/sales.out" && pass "the sample report's heading" \
     || fail "the sample report has no heading"
 
