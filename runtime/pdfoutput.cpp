@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <langinfo.h>
-#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -19,7 +18,6 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTextDocument>
-#include <QTimeZone>
 #include <QUrl>
 
 #include "platform/text8.h"
