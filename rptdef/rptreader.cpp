@@ -168,7 +168,12 @@ int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadS
         return 1;
     }
     file.close();
+    return loadRptBytes(std::move(bytes), def, fields, sink, messages, problems);
+}
 
+int loadRptBytes(QByteArray bytes, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages,
+                 QList<LoadProblem> *problems)
+{
     RptLineReader reader(std::move(bytes));
     Load load(reader, messages, problems);
     QString line;

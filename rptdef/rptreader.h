@@ -124,6 +124,10 @@ QString loadErrorText(LoadError error, int row);
 int loadRptFile(const QString &path, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages,
                 QList<LoadProblem> *problems = nullptr);
 
+/// Reads the bytes of a report file as loadRptFile reads the file.
+int loadRptBytes(QByteArray bytes, RptDef &def, const FieldList &fields, LoadSink &sink, MessagePort &messages,
+                 QList<LoadProblem> *problems = nullptr);
+
 /// The "Get Report Specification" command: asks for the file, sets RptPath and loads it.
 /// Returns false when nothing was loaded (cancelled, or no such file).
 bool ReadRptFil(RptDef &def, const FieldList &fields, LoadSink &sink, FileDialogPort &dialogs,

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include <sqlite3.h>
-
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +18,7 @@
 #include "rptdef/rptreader.h"
 #include "runtime/datasource.h"
 #include "runtime/pdfoutput.h"
-#include "runtime/reportengine.h"
+#include "runtime/reportrun.h"
 
 namespace {
 
@@ -261,8 +259,7 @@ private:
     }
 
     /// Runs the engine into out, as a PDF when one is asked for.
-    ReportEngine::Result write(ReportEngine &engine, sqlite3_stmt *stmt, QIODevice &out, const ReportLayout &layout,
-                               const QString &report);
+    ReportRun::Written write(ReportRun &run, QIODevice &out, const QString &report);
 
     const Options &m_o;
     KelvoEnv &m_env;
@@ -299,37 +296,31 @@ int Runner::run()
                                               .arg(int(p.error)));
     }
 
-    ReportLayout layout = ReportLayout::fromDef(def);
-    if (def.DatSet.isEmpty())
-        return fail(ExitData, QStringLiteral("%1 line 2: the report names no data set").arg(report));
     // A relative data set is taken beside the report file.
-    const QString dataPath = QDir(reportInfo.absolutePath()).filePath(def.DatSet);
+    const QString dataPath = def.DatSet.isEmpty() ? QString() : QDir(reportInfo.absolutePath()).filePath(def.DatSet);
+    ReportRun run;
+    ReportRun::Options options;
+    options.date = m_env.now.date();
+    if (m_env.errIsTerminal) {
+        options.progress = [this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); };
+        options.progressEvery = 100'000;
+    }
+    const bool ready = run.prepare(def, dataPath, options);
+    if (run.errorLine() > 0)
+        return fail(ExitData, QStringLiteral("%1 line %2: %3").arg(report).arg(run.errorLine()).arg(run.error()));
+    const ReportLayout &layout = run.layout();
 
-    DataSource data;
-    QString error;
-    if (!data.open(dataPath, &error))
-        return fail(ExitData, QStringLiteral("%1 line 2: %2").arg(report, error));
-    sqlite3_stmt *stmt = data.prepare(layout.query, &error);
-    if (!stmt)
-        return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, error));
-    struct Finalize
-    {
-        sqlite3_stmt *s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-
-    QStringList warnings;
-    const QStringList fieldErrors = resolveFields(layout, data, stmt, &warnings);
-    for (const QString &w : std::as_const(warnings))
+    for (const QString &w : run.warnings())
         warn(QStringLiteral("%1: %2").arg(report, w));
-    const QList<LayoutProblem> designFaults = m_o.check ? layoutProblems(layout) : QList<LayoutProblem>();
+    const QList<LayoutProblem> designFaults = m_o.check ? run.designProblems() : QList<LayoutProblem>();
     auto line = [&](const QString &text) { m_env.err->write(QStringLiteral("kelvo: %1: %2\n").arg(report, text).toUtf8()); };
     for (const LayoutProblem &p : designFaults)
         line(p.text);
-    if (!fieldErrors.isEmpty()) {
+    if (!ready) {
+        const QStringList fieldErrors = run.errors();
         for (qsizetype i = 1; i < fieldErrors.size(); ++i)
             line(fieldErrors.at(i));
-        return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.first()));
+        return fail(ExitData, QStringLiteral("%1: %2").arg(report, fieldErrors.value(0)));
     }
 
     const bool pdf = m_o.format == QLatin1String("pdf");
@@ -340,17 +331,10 @@ int Runner::run()
     if (pdf && !m_o.check && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return fail(ExitOutput, QStringLiteral("PDF output needs the runtime started as a program"));
 
-    ReportEngine engine(layout, m_env.now.date());
-    if (m_env.errIsTerminal) {
-        engine.setProgress([this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); },
-                           100'000);
-    }
-
     if (m_o.check) {
-        engine.setCheckOnly(true);
-        const ReportEngine::Result r = engine.run(stmt, *m_env.out);
-        if (!r.error.isEmpty())
-            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        const ReportRun::Written r = run.write(*m_env.out, true);
+        if (run.failure() != ReportRun::Failure::None)
+            return fail(ExitData, QStringLiteral("%1 line 3: %2").arg(report, run.error()));
         for (const LayoutProblem &p : r.problems)
             line(p.text);
         // A fault of the design is named first: the data's problems often follow from it.
@@ -362,7 +346,7 @@ int Runner::run()
         return ExitDone;
     }
 
-    auto warnAll = [&](const ReportEngine::Result &r) {
+    auto warnAll = [&](const ReportRun::Written &r) {
         if (m_env.errIsTerminal && r.rows >= 100'000)
             m_env.err->write("\n");
         for (const LayoutProblem &p : r.problems) {
@@ -373,9 +357,9 @@ int Runner::run()
 
     const bool toStdout = m_o.outputGiven && m_o.output == QLatin1String("-");
     if (toStdout) {
-        const ReportEngine::Result r = write(engine, stmt, *m_env.out, layout, report);
-        if (!r.error.isEmpty())
-            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        const ReportRun::Written r = write(run, *m_env.out, report);
+        if (run.failure() != ReportRun::Failure::None)
+            return fail(ExitData, QStringLiteral("%1 line 3: %2").arg(report, run.error()));
         if (r.writeFailed || !flushed(*m_env.out))
             return fail(ExitOutput, QStringLiteral("cannot write to standard output: %1")
                                         .arg(writeError(*m_env.out, r.writeFailed ? r.writeErrno : errno)));
@@ -402,9 +386,9 @@ int Runner::run()
         QFile out(m_outputPath);
         if (!out.open(QIODevice::WriteOnly))
             return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
-        const ReportEngine::Result r = engine.run(stmt, out);
-        if (!r.error.isEmpty())
-            return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        const ReportRun::Written r = run.write(out);
+        if (run.failure() != ReportRun::Failure::None)
+            return fail(ExitData, QStringLiteral("%1 line 3: %2").arg(report, run.error()));
         if (r.writeFailed || !out.flush())
             return fail(ExitOutput, QStringLiteral("cannot write %1: %2")
                                         .arg(m_outputPath, writeError(out, r.writeFailed ? r.writeErrno : errno)));
@@ -415,10 +399,10 @@ int Runner::run()
     QSaveFile out(m_outputPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(ExitOutput, QStringLiteral("cannot write %1: %2").arg(m_outputPath, writeError(out)));
-    const ReportEngine::Result r = write(engine, stmt, out, layout, report);
-    if (!r.error.isEmpty()) {
+    const ReportRun::Written r = write(run, out, report);
+    if (run.failure() != ReportRun::Failure::None) {
         out.cancelWriting();
-        return fail(ExitData, QStringLiteral("%1 line 3: query error: %2").arg(report, r.error));
+        return fail(ExitData, QStringLiteral("%1 line 3: %2").arg(report, run.error()));
     }
     if (r.writeFailed || !out.flush()) {
         const QString why = writeError(out, r.writeFailed ? r.writeErrno : errno);
@@ -431,11 +415,11 @@ int Runner::run()
     return ExitDone;
 }
 
-ReportEngine::Result Runner::write(ReportEngine &engine, sqlite3_stmt *stmt, QIODevice &out, const ReportLayout &layout,
-                                   const QString &report)
+ReportRun::Written Runner::write(ReportRun &run, QIODevice &out, const QString &report)
 {
     if (m_o.format != QLatin1String("pdf"))
-        return engine.run(stmt, out);
+        return run.write(out);
+    const ReportLayout &layout = run.layout();
     PdfReportDevice::Options o;
     o.html = layout.html;
     o.paper = m_o.paper;
@@ -447,11 +431,8 @@ ReportEngine::Result Runner::write(ReportEngine &engine, sqlite3_stmt *stmt, QIO
     if (!qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
         o.info.created = m_env.now;
     PdfReportDevice pdf(&out, o);
-    engine.setPageStart([&pdf] { pdf.startPage(); });
-    const ReportEngine::Result r = engine.run(stmt, pdf);
-    engine.setPageStart({});
-    ReportEngine::Result result = r;
-    if (r.error.isEmpty() && !pdf.finish())
+    ReportRun::Written result = run.write(pdf, false, [&pdf] { pdf.startPage(); });
+    if (run.failure() == ReportRun::Failure::None && !pdf.finish())
         result.writeFailed = true;
     return result;
 }

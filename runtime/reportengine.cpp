@@ -405,13 +405,7 @@ private:
             write("<pre>\n");
     }
 
-private:
-    void write(const QByteArray &bytes)
-    {
-        m_buffer += bytes;
-        if (m_buffer.size() >= 64 * 1024)
-            flush();
-    }
+public:
     void flush()
     {
         if (!m_discard && !m_failed && m_out.write(m_buffer) != m_buffer.size()) {
@@ -419,6 +413,14 @@ private:
             m_errno = errno;
         }
         m_buffer.clear();
+    }
+
+private:
+    void write(const QByteArray &bytes)
+    {
+        m_buffer += bytes;
+        if (m_buffer.size() >= 64 * 1024)
+            flush();
     }
 
     void emitLine(const QString &line)
@@ -699,6 +701,11 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
 
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (m_rowLimit > 0 && result.rows >= m_rowLimit) {
+            // A row past the limit: stop where the whole run would handle it.
+            result.limited = true;
+            break;
+        }
         ++result.rows;
         int changed = 0; // the highest level whose value changed, from 1
         if (result.rows > 1 && B > 0) {
@@ -747,22 +754,26 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         result.writeErrno = pages.failure();
         return result;
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE && !result.limited) {
         result.error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
         return result;
     }
 
-    if (result.rows > 0) {
-        for (int level = 0; level < B; ++level) {
-            footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
-            pages.body(line, m_layout.breaks.at(level).blanksAfter);
+    if (result.limited) {
+        pages.flush();
+    } else {
+        if (result.rows > 0) {
+            for (int level = 0; level < B; ++level) {
+                footingLine(level + 1, sums[size_t(level)], level, &previous[size_t(level)]);
+                pages.body(line, m_layout.breaks.at(level).blanksAfter);
+            }
         }
+        if (T > 0) {
+            footingLine(B + 1, sums[size_t(B)], -1, nullptr);
+            pages.body(line, 0);
+        }
+        pages.finish();
     }
-    if (T > 0) {
-        footingLine(B + 1, sums[size_t(B)], -1, nullptr);
-        pages.body(line, 0);
-    }
-    pages.finish();
     result.writeFailed = pages.failed();
     result.writeErrno = pages.failure();
 

@@ -31,12 +31,16 @@ public:
         /// What the data did to the layout, one entry per affected column, total or break:
         /// values cut or printed as "#", rows out of order for a break.
         QList<LayoutProblem> problems;
+        bool limited = false; ///< the row limit stopped the run; the footings and totals were not written
     };
 
     ReportEngine(const ReportLayout &layout, QDate date);
 
     /// Called every so many rows with the count so far.
     void setProgress(std::function<void(qint64)> progress, qint64 every);
+    /// Stops after this many detail rows (0: no limit). The output is then exactly the start of
+    /// what the whole run writes: the footings that the next row would bring are not written.
+    void setRowLimit(qint64 rows) { m_rowLimit = rows; }
     /// Called as each page of a text report starts, after everything before it has been written.
     void setPageStart(std::function<void()> pageStart) { m_pageStart = std::move(pageStart); }
     /// Lays out every row as a run would, to find what the data do to the layout, and writes nothing.
@@ -51,4 +55,5 @@ private:
     qint64 m_progressEvery = 0;
     std::function<void()> m_pageStart;
     bool m_checkOnly = false;
+    qint64 m_rowLimit = 0;
 };
