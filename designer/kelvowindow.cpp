@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include "designer/outputtype.h"
 #include "designer/pictures.h"
 #include "designer/picturebox.h"
+#include "designer/previewwindow.h"
 #include "designer/qtports.h"
 #include "designer/queryeditor.h"
 #include "designer/reportloader.h"
@@ -156,6 +158,7 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     buildQueryEditor();
     buildOutputType();
     buildCommands();
+    watchForChanges(m_surface);
 
     // Front to back where they overlap: the query entry box, the pickers, the scroll bar, the
     // hidden command panels, the header panel, the tab control, the separator.
@@ -215,6 +218,9 @@ void Kelvo::buildMenus()
     run->setObjectName(QStringLiteral("Runit"));
     connect(item(run, "kVrunit", QStringLiteral("Run Current Report")), &QAction::triggered, this,
             [this] { m_commands->RunReport(m_rptPath); });
+    QAction *preview = item(run, "kVpreview", QStringLiteral("Preview Report"));
+    preview->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(preview, &QAction::triggered, this, &Kelvo::showPreview);
     connect(item(run, "makeQ", QStringLiteral("Make Query")), &QAction::triggered, this, [this] { m_queryEditor->makeQuery(); });
 
     // The program's title stands in the middle of the menu bar; the blanks around it in the
@@ -636,6 +642,7 @@ void Kelvo::createRow(RowKind kind, int i)
         }
         rows.push_back(r);
         bindRow(kind, i);
+        watchForChanges(r.frame);
     }
     Row &r = rows[size_t(i)];
     r.frame->setEnabled(true);
@@ -1194,6 +1201,11 @@ bool Kelvo::eventFilter(QObject *watched, QEvent *event)
 
 void Kelvo::save()
 {
+    WriteRptFil(m_def, writerInputs(), *m_ports.dialogs, *m_ports.messages, m_rptPath);
+}
+
+WriterInputs Kelvo::writerInputs() const
+{
     WriterInputs in;
     in.HtmlOut = m_outputType->HtmlOut();
     in.TxtRptName = TxtRptName->text();
@@ -1203,7 +1215,66 @@ void Kelvo::save()
         in.TxtHeading << r.fields[0]->text();
         in.TxtHdSpace << r.fields[1]->text();
     }
-    WriteRptFil(m_def, in, *m_ports.dialogs, *m_ports.messages, m_rptPath);
+    return in;
+}
+
+void Kelvo::watchForChanges(QWidget *root)
+{
+    for (EntryBox *box : root->findChildren<EntryBox *>()) {
+        connect(box, &QLineEdit::textChanged, this, &Kelvo::designChanged);
+        connect(box, &EntryBox::committed, this, &Kelvo::designChanged);
+    }
+    for (PickerBox *picker : root->findChildren<PickerBox *>())
+        connect(picker, &QComboBox::editTextChanged, this, &Kelvo::designChanged);
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        connect(button, &QPushButton::clicked, this, &Kelvo::designChanged);
+}
+
+void Kelvo::focusRow(RowKind kind, int row)
+{
+    static const std::array<std::pair<Panel, size_t>, 4> places = {{
+        {HeadingsPanel, 0}, // heading text
+        {BreaksPanel, 0},   // break data name
+        {ColumnsPanel, 2},  // column position
+        {TotalsPanel, 2},   // total position
+    }};
+    if (size_t(kind) >= places.size() || row < 0 || row >= rowCount(kind))
+        return;
+    const auto [panel, field] = places[size_t(kind)];
+    showPanel(panel);
+    // Scroll the row into view when it lies outside the panel's window of 2055 twips.
+    const Row &r = m_rows[size_t(kind)][size_t(row)];
+    if (r.topTwips < VBar->value() || r.topTwips + 405 > VBar->value() + 2055)
+        VBar->setValue(r.topTwips);
+    PictureBox *box = m_picInner[size_t(panel)];
+    box->move(box->x(), -Twips::px(VBar->value()));
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    r.fields[field]->setFocus();
+}
+
+void Kelvo::showPreview()
+{
+    if (!m_preview) {
+        PreviewLinks links;
+        links.design = [this] {
+            PreviewDesign d;
+            d.def = m_def;
+            d.inputs = writerInputs();
+            d.baseFolder = m_rptPath.isEmpty() ? QDir::currentPath() : QFileInfo(m_rptPath).absolutePath();
+            d.date = m_ports.clock->now().date();
+            return d;
+        };
+        links.focusRow = [this](RowKind kind, int row) { focusRow(kind, row); };
+        m_preview = new PreviewWindow(std::move(links), this);
+        connect(this, &Kelvo::designChanged, m_preview, &PreviewWindow::designChanged);
+        m_preview->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->refresh();
 }
 
 // SchemaView

@@ -13,6 +13,7 @@
 #include "platform/ports.h"
 #include "rptdef/entryrules.h"
 #include "rptdef/rptdef.h"
+#include "rptdef/rptwriter.h"
 #include "shellsql/queryrunner.h"
 #include "shellsql/schema.h"
 
@@ -24,6 +25,7 @@ class MenuCommands;
 class ReportLoader;
 class PickerBox;
 class PictureBox;
+class PreviewWindow;
 class QAction;
 class QLabel;
 class QMenu;
@@ -95,6 +97,14 @@ public:
     void GoSystemTray();
     void KillWork();
 
+    /// What the writer takes from the window besides the record.
+    WriterInputs writerInputs() const;
+    /// Shows the panel of a row of the design and puts the focus on the row's box that places
+    /// it (a heading's text, a break's data name, a column's or total's position).
+    void focusRow(RowKind kind, int row);
+    /// The "Preview Report" command: opens the preview window beside the designer and runs it.
+    void showPreview();
+
     /// Called to end the program on the exit commands; tests replace it.
     void setEndProgram(std::function<void()> end) { m_endProgram = std::move(end); }
 
@@ -117,6 +127,10 @@ public:
     OutputType &outputType() const { return *m_outputType; }
     ReportLoader &loader() { return *m_loader; }
     MenuCommands &commands() { return *m_commands; }
+
+signals:
+    /// A box of the design changed or was committed: what the report depends on may have changed.
+    void designChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,6 +158,7 @@ private:
     void buildOutputType();
     void buildCommands();
     void buildRowZero();
+    void watchForChanges(QWidget *root);
 
     void createRow(RowKind kind, int i);
     void bindRow(RowKind kind, int i);
@@ -228,6 +243,8 @@ private:
     std::array<PictureBox *, 6> m_picOuter{};
     std::array<PictureBox *, 6> m_picInner{};
     std::array<int, 6> m_innerHeight{};
+
+    PreviewWindow *m_preview = nullptr;
 
     std::array<std::vector<Row>, 6> m_rows;
     std::array<int, 6> m_counters{};

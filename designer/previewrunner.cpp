@@ -1,0 +1,98 @@
+#include "designer/previewrunner.h"
+
+#include <QBuffer>
+#include <QThread>
+
+struct PreviewRunner::Job
+{
+    std::atomic<bool> cancel{false};
+};
+
+namespace {
+
+PreviewResult runPreview(const SavedForm &form, const QString &dataPath, QDate date, const std::atomic<bool> &cancel)
+{
+    PreviewResult result;
+    if (!form.error.isEmpty()) {
+        result.error = form.error;
+        return result;
+    }
+    ReportRun run;
+    ReportRun::Options options;
+    options.date = date;
+    options.rowLimit = PreviewRunner::RowLimit;
+    options.cancel = &cancel;
+    options.pageStarts = &result.pageStarts;
+    const bool ready = run.prepare(form.def, dataPath, options);
+    result.html = run.layout().html;
+    result.lineWidth = run.layout().lineWidth;
+    result.problems = run.designProblems();
+    if (ready) {
+        QBuffer out(&result.bytes);
+        out.open(QIODevice::WriteOnly);
+        const ReportRun::Written w = run.write(out);
+        result.rows = w.rows;
+        result.limited = w.limited;
+        result.problems += w.problems;
+    }
+    result.warnings = run.warnings();
+    if (run.failure() != ReportRun::Failure::None) {
+        const int line = run.errorLine();
+        result.error = run.errors().join(u'\n');
+        if (line == 2)
+            result.error = QStringLiteral("Data set: %1").arg(result.error);
+        result.bytes.clear();
+        result.pageStarts.clear();
+    }
+    return result;
+}
+
+} // namespace
+
+PreviewRunner::PreviewRunner(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PreviewRunner::~PreviewRunner()
+{
+    cancel();
+    for (QThread *t : m_threads) {
+        t->wait();
+        delete t;
+    }
+}
+
+void PreviewRunner::cancel()
+{
+    if (m_current)
+        m_current->cancel = true;
+    m_current.reset();
+}
+
+void PreviewRunner::start(const SavedForm &form, const QString &dataPath, QDate date)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    m_current = job;
+    QThread *thread = QThread::create([this, job, form, dataPath, date] {
+        const PreviewResult result = runPreview(form, dataPath, date, job->cancel);
+        // Queued to the runner's thread; the runner waits for this thread before it goes away.
+        QMetaObject::invokeMethod(this, [this, job, result] { deliver(job, result); }, Qt::QueuedConnection);
+    });
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        std::erase(m_threads, thread);
+        thread->deleteLater();
+    });
+    emit started();
+    thread->start(QThread::LowPriority);
+}
+
+void PreviewRunner::deliver(const std::shared_ptr<Job> &job, const PreviewResult &result)
+{
+    if (job != m_current || job->cancel)
+        return; // a run the design has moved past
+    m_current.reset();
+    emit finished(result);
+}
