@@ -22,7 +22,6 @@ PreviewResult runPreview(const SavedForm &form, const QString &dataPath, QDate d
     options.date = date;
     options.rowLimit = PreviewRunner::RowLimit;
     options.cancel = &cancel;
-    options.pageStarts = &result.pageStarts;
     const bool ready = run.prepare(form.def, dataPath, options);
     result.html = run.layout().html;
     result.lineWidth = run.layout().lineWidth;
@@ -30,7 +29,15 @@ PreviewResult runPreview(const SavedForm &form, const QString &dataPath, QDate d
     if (ready) {
         QBuffer out(&result.bytes);
         out.open(QIODevice::WriteOnly);
-        const ReportRun::Written w = run.write(out);
+        // All before a page is written when it starts: its first line is the count of lines so far.
+        qint64 lines = 0;
+        qsizetype counted = 0;
+        auto pageStart = [&] {
+            for (; counted < result.bytes.size(); ++counted)
+                lines += result.bytes.at(counted) == '\n';
+            result.pageStarts << lines;
+        };
+        const ReportRun::Written w = run.write(out, false, pageStart);
         result.rows = w.rows;
         result.limited = w.limited;
         result.problems += w.problems;

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -481,20 +483,36 @@ private slots:
         QVERIFY2(previewProblems(p).filter(QStringLiteral("overlap")).isEmpty(), qPrintable(previewProblems(p).join(u'|')));
     }
 
+    void typedDesignPreviewsWhatTheRuntimeWrites_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("text") << false;
+        QTest::newRow("html") << true;
+    }
+
     void typedDesignPreviewsWhatTheRuntimeWrites()
     {
+        QFETCH(bool, html);
         Rig rig;
         const QString db = rig.work.filePath(QStringLiteral("shop.db3"));
         SqliteFixture::run(db, ShopSql);
         rig.typeDesign(db);
-        rig.enter(QStringLiteral("TxtQuery"), QStringLiteral("select * from sales order by region"));
-        if (rig.window->def().Query.isEmpty())
-            QSKIP("the designer does not take a query yet");
+        rig.enter(QStringLiteral("TxtHeading_0"), QStringLiteral("Sales by region"));
+        rig.enter(QStringLiteral("TxtHdSpace_0"), QStringLiteral("2"));
+        QTest::mouseClick(rig.find(QStringLiteral("TxtQuery")), Qt::LeftButton);
+        auto *queryBox = rig.find<QPlainTextEdit>(QStringLiteral("txtQueryScroll"));
+        QTest::keyClicks(queryBox, QStringLiteral("select * from sales order by region"));
+        QTest::keyClick(queryBox, Qt::Key_Escape);
+        if (html)
+            QTest::mouseClick(rig.find<QPushButton>(QStringLiteral("TypeOut")), Qt::LeftButton);
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
 
         PreviewWindow *p = rig.openPreview();
         QVERIFY2(previewStatus(p).contains(QStringLiteral("whole report")), qPrintable(previewStatus(p)));
         const QByteArray shown = p->reportBytes();
+        QCOMPARE(shown.startsWith("\xEF\xBB\xBF<html>"), html);
 
+        // Saved, the file gives the same bytes through kelvo -o -.
         const QString path = rig.work.filePath(QStringLiteral("sales.rpt"));
         rig.dialogs.saveAnswers << path;
         rig.window->findChild<QAction *>(QStringLiteral("ses"))->trigger();
@@ -509,13 +527,17 @@ private slots:
         QCOMPARE(runKelvo({QStringLiteral("-o"), QStringLiteral("-"), path}, env), 0);
         QCOMPARE(shown, outBytes);
 
-        // A changed position shows in the next preview.
+        // A changed column position shows in the preview once the typing rests. (Enter here
+        // would complete the row again and add an empty column row, as the designer does.)
         EntryBox *pos = rig.find(QStringLiteral("TxtColPos_1"));
         pos->setFocus();
         pos->selectAll();
         QTest::keyClicks(pos, QStringLiteral("20"));
-        QTest::keyClick(pos, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(p->reportBytes() != shown && !p->reportBytes().isEmpty(), 60000);
+        const QByteArray moved = p->reportBytes();
+        const QStringList lines = QString::fromUtf8(moved).split(u'\n').filter(QRegularExpression(QStringLiteral("^North ")));
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first().indexOf(u'.'), 20 - 1 + 10); // the edit word's point, now from position 20
     }
 };
 
