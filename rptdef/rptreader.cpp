@@ -10,6 +10,7 @@
 
 RptLineReader::RptLineReader(QByteArray bytes)
     : m_bytes(std::move(bytes))
+    , m_lineEnd(m_bytes.contains('\r') ? '\r' : '\n')
 {
 }
 
@@ -17,14 +18,14 @@ bool RptLineReader::readLine(QString &line)
 {
     if (m_pos >= m_bytes.size())
         return false;
-    qsizetype end = m_bytes.indexOf('\r', m_pos);
+    qsizetype end = m_bytes.indexOf(m_lineEnd, m_pos);
     qsizetype next;
     if (end < 0) {
         end = m_bytes.size();
         next = end;
     } else {
         next = end + 1;
-        if (next < m_bytes.size() && m_bytes.at(next) == '\n')
+        if (m_lineEnd == '\r' && next < m_bytes.size() && m_bytes.at(next) == '\n')
             ++next;
     }
     line = Text8::decode(m_bytes.mid(m_pos, end - m_pos));
@@ -44,7 +45,8 @@ QString loadErrorMeaning(LoadError error)
     case LoadError::CannotRead:
         return QStringLiteral("the file cannot be opened or read");
     case LoadError::EndedEarly:
-        return QStringLiteral("the file ends before a line that its counts call for");
+        return QStringLiteral("the file ends before a line that its counts call for (report files end their lines "
+                              "with CR LF)");
     case LoadError::CountTooLarge:
         return QStringLiteral("a count calls for more rows than a report can hold");
     case LoadError::FieldOutOfRange:

@@ -11,7 +11,8 @@
 #include "rptdef/rptdef.h"
 
 /// Splits report file bytes into lines: a line ends at CR, an LF right after the CR is skipped,
-/// and an LF without a CR belongs to the line.
+/// and an LF without a CR belongs to the line. A file that holds no CR at all (as editors on this
+/// system write it) has its lines end at LF.
 class RptLineReader
 {
 public:
@@ -24,6 +25,7 @@ private:
     QByteArray m_bytes;
     qsizetype m_pos = 0;
     int m_linesRead = 0;
+    char m_lineEnd = '\r';
 };
 
 /// The sections of a report file, in the order the file holds them.

@@ -33,6 +33,32 @@ void putText(QString &line, int at, const QString &text)
     putText(line, at, text.constData(), text.size());
 }
 
+/// Windows-1252's characters for the bytes 0x80 to 0x9F; the five it leaves undefined show as U+FFFD.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QByteArray reportUtf8(QString text)
+{
+    // Text8 keeps each byte that is not UTF-8 as U+DC80..U+DCFF; such bytes come from files of
+    // the old 8-bit platform, whose text was Windows-1252.
+    QChar *c = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < 0xDC80 || u > 0xDCFF)
+            continue;
+        const char16_t byte = u - 0xDC00;
+        c[i] = byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text.toUtf8();
+}
+
+namespace {
+
 /// What one column, total or footing label met in the data.
 struct ValueStats
 {
@@ -392,13 +418,26 @@ private:
         write("\xEF\xBB\xBF");
         if (m_layout.headings.isEmpty()) {
             const QString title = m_layout.reportName.toHtmlEscaped();
-            write(Text8::encode(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
-                                + QStringLiteral("</title></head><body><pre>\n")));
+            write(reportUtf8(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + title
+                             + QStringLiteral("</title></head><body><pre>\n")));
             return;
         }
-        // The heading lines carry the designer's markup: they are written as they are.
+        // The heading lines carry the designer's markup: they are written as they are, with the
+        // charset said in the head (or, without one, before the markup, where browsers look first).
+        bool charsetSaid = false;
         for (const ReportLayout::Heading &h : m_layout.headings) {
-            write(Text8::encode(h.text));
+            QString text = h.text;
+            if (!charsetSaid) {
+                const qsizetype head = text.indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive);
+                if (head >= 0) {
+                    text.insert(head + 6, QLatin1String("<meta charset=\"utf-8\">"));
+                    charsetSaid = true;
+                } else if (&h == &m_layout.headings.front()) {
+                    write("<meta charset=\"utf-8\">\n");
+                    charsetSaid = true;
+                }
+            }
+            write(reportUtf8(text));
             write("\n");
         }
         if (!m_layout.headings.back().text.endsWith(QStringLiteral("<pre>"), Qt::CaseInsensitive))
@@ -446,7 +485,7 @@ private:
             return;
         }
         const QString trimmed = line.left(end);
-        write(Text8::encode(m_layout.html ? trimmed.toHtmlEscaped() : trimmed));
+        write(reportUtf8(m_layout.html ? trimmed.toHtmlEscaped() : trimmed));
         write("\n");
     }
 

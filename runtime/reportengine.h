@@ -18,6 +18,10 @@ struct sqlite3_stmt;
 /// that table, field k is the query's k-th column. Returns the errors, one line each.
 QStringList resolveFields(ReportLayout &layout, const DataSource &data, sqlite3_stmt *stmt, QStringList *warnings);
 
+/// The report's bytes for a text: UTF-8, with each byte that was not UTF-8 in its source (kept
+/// by Text8 as U+DC80..U+DCFF) taken as Windows-1252, so that a report holds one encoding.
+QByteArray reportUtf8(QString text);
+
 /// Turns rows into the report's lines and writes them, page by page, to a device.
 class ReportEngine
 {

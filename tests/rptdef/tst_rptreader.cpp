@@ -75,6 +75,9 @@ private slots:
         QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("no line end") << QByteArray("abc") << QStringList{"abc"};
+        QTest::newRow("lf only") << QByteArray("a\nb\n\nc\n") << QStringList{"a", "b", "", "c"};
+        QTest::newRow("lf only, no final end") << QByteArray("a\nb") << QStringList{"a", "b"};
+        QTest::newRow("one cr keeps lf in lines") << QByteArray("a\nb\nc\r") << QStringList{"a\nb\nc"};
     }
     void lineRule()
     {

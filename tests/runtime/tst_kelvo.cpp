@@ -177,7 +177,8 @@ private slots:
         QTest::newRow("data set as report") << QStringList{"shop.db3"} << QByteArray() << 2 << "shop.db3 line ";
         QTest::newRow("missing report") << QStringList{"missing.rpt"} << QByteArray() << 2 << "no such report file";
         QTest::newRow("truncated report") << QStringList{"bad.rpt"} << QByteArray("a\r\nb\r\nc\r\n") << 2
-                                          << "bad.rpt line 4: the file ends before a line";
+                                          << "bad.rpt line 4: the file ends before a line that its counts call for "
+                                             "(report files end their lines with CR LF)";
         QTest::newRow("missing data set") << QStringList{"bad.rpt"} << noData.bytes() << 3 << "does not exist";
         QTest::newRow("not a database") << QStringList{"bad.rpt"} << notDb.bytes() << 3 << "is not a SQLite database";
         QTest::newRow("query error") << QStringList{"bad.rpt"} << badQuery.bytes() << 3
@@ -573,7 +574,7 @@ private slots:
         QFile f(m_dir.filePath(QStringLiteral("web.htm")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF<html><head><title>web</title></head><body ><b>Web</b><pre>\n"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF<html><head><meta charset=\"utf-8\"><title>web</title></head><body ><b>Web</b><pre>\n"));
         const QString html = QString::fromUtf8(bytes);
         QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
         QVERIFY(!html.contains(QStringLiteral("<script>")));
@@ -584,6 +585,51 @@ private slots:
         d.name = QStringLiteral("A & B");
         const Run bare = kelvo({QStringLiteral("-o"), QStringLiteral("-"), write(QStringLiteral("web2.rpt"), d.bytes())});
         QVERIFY(bare.out.contains(QStringLiteral("<title>A &amp; B</title></head><body><pre>")));
+    }
+
+    // Report files from the old 8-bit platform hold Windows-1252; the report is UTF-8 throughout.
+    void reportsAreUtf8Throughout_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("text") << false;
+        QTest::newRow("html") << true;
+    }
+    void reportsAreUtf8Throughout()
+    {
+        QFETCH(bool, html);
+        Design d;
+        d.query = QStringLiteral("select 'Zoë' as name");
+        if (html) {
+            d.query.prepend(QStringLiteral("html`"));
+            d.headings = {{"1", "<b>Title</b><pre>"}};
+        }
+        // A heading in Windows-1252 bytes ("Café €", and 0x81, which it leaves undefined), then
+        // a data value in UTF-8.
+        d.headings.append(QStringList{"1", "HEADMARK"});
+        d.columns = {{"1", "1", ""}};
+        const QByteArray bytes = d.bytes().replace("HEADMARK", "Caf\xE9 \x80 \x81");
+        const QString rpt = write(QStringLiteral("cp1252.rpt"), bytes);
+        const Run r = kelvo({QStringLiteral("-o"), QStringLiteral("-"), rpt});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QByteArray(r.out.toUtf8()).isValidUtf8(), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Café € \uFFFD")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("Zoë")));
+        QCOMPARE(r.out.contains(QStringLiteral("<meta charset=\"utf-8\">")), html);
+    }
+
+    // Lines ending in LF alone (as editors here write them) read as lines; output as with CR LF.
+    void lfOnlyReportFile()
+    {
+        Design d;
+        d.headings = {{"1", "Sales"}};
+        d.columns = {{"1", "1", "  0"}, {"3", "5", ""}};
+        const Run crlf = report(d, QStringLiteral("crlf.rpt"));
+        QCOMPARE(crlf.code, 0);
+        QByteArray bytes = d.bytes();
+        bytes.replace("\r\n", "\n");
+        const Run r = kelvo({QStringLiteral("-o"), QStringLiteral("-"), write(QStringLiteral("lf.rpt"), bytes)});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, crlf.out);
     }
 
     void outputGoesBesideTheReport()
