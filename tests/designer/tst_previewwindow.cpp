@@ -264,7 +264,7 @@ private slots:
         if (html) {
             auto *source = p.window->findChild<QPlainTextEdit *>(QStringLiteral("previewSource"));
             QVERIFY(source->isVisible());
-            QVERIFY(source->toPlainText().startsWith(QStringLiteral("<html><head><title>sales</title>")));
+            QVERIFY(source->toPlainText().startsWith(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>sales</title>")));
             auto *browser = p.window->findChild<QTextBrowser *>(QStringLiteral("previewHtml"));
             QVERIFY(browser->isVisible());
             QVERIFY2(browser->toPlainText().contains(QStringLiteral("Sales by region")), qPrintable(browser->toPlainText()));
