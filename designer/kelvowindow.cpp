@@ -31,6 +31,7 @@
 #include "platform/programfolder.h"
 #include "rptdef/rptwriter.h"
 #include "rptdef/textnum.h"
+#include "runtime/csvdatabase.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     m_runner.setPendingEventsHook([] { QCoreApplication::processEvents(); });
     // While the shell runs the window may repaint, but it takes no input.
     m_runner.setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    m_runner.setCsvConverter(&writeCsvDatabase);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QString());

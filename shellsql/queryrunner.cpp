@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "platform/programfolder.h"
 #include "platform/text8.h"
@@ -104,8 +105,29 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
     if (m_pendingEvents)
         m_pendingEvents();
 
+    // The shell creates a database where none exists; a request must never leave a file behind.
+    // An empty path is the shell's own temporary database, which leaves nothing.
+    const QFileInfo dataSetFile(QDir(m_workDir), dataSet);
+    if (!dataSet.isEmpty() && !dataSetFile.exists()) {
+        writeMarker(0);
+        return;
+    }
+    // A comma-separated data set is queried as the report runtime reads it: as a database made from
+    // it, kept only while the shell runs.
+    QTemporaryDir csvFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("orlo-csv-XXXXXX")));
+    QString shellDataSet = dataSet;
+    if (m_csvConverter && isCsvDataSet(dataSet) && dataSetFile.isFile()) {
+        const QString dbPath = csvFolder.filePath(dataSetFile.completeBaseName() + QStringLiteral(".db"));
+        QString error;
+        if (!csvFolder.isValid() || !m_csvConverter(dataSetFile.absoluteFilePath(), dbPath, &error)) {
+            writeMarker(0);
+            return;
+        }
+        shellDataSet = dbPath;
+    }
+
     // A data set name that begins with "-" would be read as an option of the shell.
-    QString dataSetArg = dataSet;
+    QString dataSetArg = shellDataSet;
     if (dataSetArg.startsWith(u'-'))
         dataSetArg.prepend(QStringLiteral("./"));
     QStringList arguments;
@@ -149,8 +171,18 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
             m_whileWaiting();
     }
 
-    if (!writeWorkFile(markerPath, SemFil + u' ' + NewLn()))
+    writeMarker(polls);
+}
+
+void QueryRunner::writeMarker(int polls)
+{
+    if (!writeWorkFile(workFile(SemFil), SemFil + u' ' + NewLn()))
         fail(MarkerFileError, polls);
+}
+
+bool QueryRunner::isCsvDataSet(const QString &dataSet)
+{
+    return QFileInfo(dataSet).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
 }
 
 QString QueryRunner::ReadWrkFil(const QString &path) const

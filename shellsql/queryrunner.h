@@ -37,7 +37,8 @@ public:
     QString SemFil;    ///< the marker file of the latest call
 
     /// Runs QryText on the data set. On return the output file holds the shell's output (empty
-    /// when the shell failed or was stopped at the time limit).
+    /// when the shell failed or was stopped at the time limit). A data set that does not exist is
+    /// not handed to the shell, which would create an empty database there: the output stays empty.
     void RunQry(const QString &dataSet, Mode mode = Mode::AsTyped);
 
     /// The whole content of a file, byte for byte; empty when it is missing or unreadable.
@@ -58,6 +59,16 @@ public:
     QString workFile(const QString &name) const;
     QString workDir() const { return m_workDir; }
 
+    /// Writes a comma-separated data set as a database file the shell can open (csvPath, dbPath,
+    /// error); false when it cannot.
+    using CsvConverter = std::function<bool(const QString &, const QString &, QString *)>;
+    /// Lets the runner hand the shell a database made from a comma-separated data set (a ".csv"
+    /// file), so that its schema lists and queries run on it. Without one, such a file goes to the
+    /// shell as it stands, which gives no output.
+    void setCsvConverter(CsvConverter converter) { m_csvConverter = std::move(converter); }
+    /// True for a data set that is read as comma-separated text: a name ending ".csv", any case.
+    static bool isCsvDataSet(const QString &dataSet);
+
     void setTimeLimitMs(int ms) { m_timeLimitMs = ms; }
     /// Called once before the shell starts: lets pending window events run.
     void setPendingEventsHook(std::function<void()> hook) { m_pendingEvents = std::move(hook); }
@@ -66,6 +77,7 @@ public:
 
 private:
     void fail(Error error, int polls);
+    void writeMarker(int polls);
     QString shellProgram() const;
 
     ClockPort &m_clock;
@@ -75,4 +87,5 @@ private:
     int m_timeLimitMs = DefaultTimeLimitMs;
     std::function<void()> m_pendingEvents;
     std::function<void()> m_whileWaiting;
+    CsvConverter m_csvConverter;
 };

@@ -6,6 +6,7 @@
 
 #include "fakes/fakeports.h"
 #include "fakes/sqlitefixture.h"
+#include "runtime/csvdatabase.h"
 #include "shellsql/queryrunner.h"
 
 using namespace SqliteFixture;
@@ -151,6 +152,69 @@ private slots:
         runner.QryText = QStringLiteral(".schema");
         runner.RunQry(path, QueryRunner::Mode::Safe);
         QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // The shell would create an empty database at a path that does not exist.
+    void missingDataSetCreatesNothing_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("full path, safe") << "FULL/gone.db3" << true;
+        QTest::newRow("full path, as typed") << "FULL/gone.db3" << false;
+        QTest::newRow("relative to the work folder") << "gone.db3" << true;
+        QTest::newRow("missing csv") << "gone.csv" << false;
+    }
+    void missingDataSetCreatesNothing()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(bool, safe);
+        QTemporaryDir work;
+        dataSet.replace(QStringLiteral("FULL"), work.path());
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.setCsvConverter(&writeCsvDatabase);
+        runner.QryText = QStringLiteral("create table t(a); select 1;");
+        runner.RunQry(dataSet, safe ? QueryRunner::Mode::Safe : QueryRunner::Mode::AsTyped);
+        QVERIFY(!QFile::exists(QDir(work.path()).filePath(dataSet)));
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+        QVERIFY(QFile::exists(work.filePath(runner.SemFil)));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void csvDataSetIsQueriedAsTheRuntimeReadsIt()
+    {
+        QTemporaryDir work;
+        const QString csv = work.filePath(QStringLiteral("Sales 2024.CSV"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray content = "region,qty\nnorth,3\nsouth,12\n";
+        f.write(content);
+        f.close();
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+
+        // Without a converter the file goes to the shell as it stands, which reads nothing from it.
+        runner.QryText = QStringLiteral(".schema");
+        runner.RunQry(csv, QueryRunner::Mode::Safe);
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QString());
+
+        runner.setCsvConverter(&writeCsvDatabase);
+        runner.RunQry(csv, QueryRunner::Mode::Safe);
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil),
+                 QStringLiteral("CREATE TABLE IF NOT EXISTS \"Sales 2024\" ( \"region\", \"qty\" );\n"));
+        // Numbers compare as numbers, as in a report (as text, "12" would come before "5").
+        runner.QryText = QStringLiteral("select region from \"Sales 2024\" where qty > 5;");
+        runner.RunQry(QStringLiteral("Sales 2024.CSV"));
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil), QStringLiteral("south\n"));
+        // A query that changes the data works on a copy: the file itself is never touched.
+        runner.QryText = QStringLiteral("delete from \"Sales 2024\";");
+        runner.RunQry(csv);
+        QCOMPARE(readBytes(csv), content);
+        // The command script names the data set as the caller gave it.
+        QVERIFY(readBytes(work.filePath("ZQMrun.cmd")).startsWith("sqlite3 " + csv.toUtf8() + " <ZQMqry.sql"));
         QVERIFY(messages.shown.isEmpty());
     }
 
