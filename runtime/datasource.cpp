@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "platform/text8.h"
@@ -29,6 +30,17 @@ QString quoteIdentifier(const QString &name)
     QString q = name;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
+}
+
+// A table name as its CREATE statement shows it: bare where SQLite reads it as a plain name, so
+// that the shell's schema and the designer's table list show the name a query uses.
+QString tableIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QByteArray latin = name.toLatin1();
+    if (plain.match(name).hasMatch() && !sqlite3_keyword_check(latin.constData(), int(latin.size())))
+        return name;
+    return quoteIdentifier(name);
 }
 
 // A field of the file as SQLite should store it: numbers as numbers, an empty unquoted field as NULL.
@@ -214,7 +226,7 @@ bool DataSource::loadCsv(const QString &path, QString *error)
     for (const QString &c : std::as_const(columns))
         quoted << quoteIdentifier(c);
     const QString create =
-        QStringLiteral("CREATE TABLE %1 ( %2 );").arg(quoteIdentifier(m_csvTable), quoted.join(QStringLiteral(", ")));
+        QStringLiteral("CREATE TABLE %1 ( %2 );").arg(tableIdentifier(m_csvTable), quoted.join(QStringLiteral(", ")));
     char *message = nullptr;
     if (sqlite3_exec(m_db, create.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         *error = QStringLiteral("data set %1: %2").arg(path, QString::fromUtf8(message));
@@ -274,10 +286,9 @@ QStringList DataSource::fieldsOfTable(const QString &table, QString *warning) co
     if (sql.isEmpty())
         return {};
 
-    // The same listing the designer makes from the first line of the ".schema" output.
-    const QStringList lines = outputLines(sql);
+    // The same listing the designer makes from the table's ".schema" output.
     DiscardMessages messages;
-    const FieldListing listing = listFields(lines.isEmpty() ? QString() : lines.first(), messages);
+    const FieldListing listing = listFields(sql, messages);
     if (!messages.last.isEmpty() && warning)
         *warning = QStringLiteral("table %1 lists more than 200 fields; the first 200 are used").arg(table);
     return listing.names;

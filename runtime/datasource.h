@@ -22,7 +22,7 @@ public:
     bool open(const QString &path, QString *error);
 
     /// The fields of the table as the designer numbers them (field k is entry k-1): the names that
-    /// the first line of the table's CREATE statement lists. For a comma-separated file, its header.
+    /// the table's CREATE statement lists. For a comma-separated file, its header.
     /// Empty when the table is not found or lists no fields; warning tells why where it helps.
     QStringList fieldsOfTable(const QString &table, QString *warning) const;
 

@@ -81,30 +81,179 @@ QStringList listTables(const QString &schemaOutput)
     return tables;
 }
 
-FieldListing listFields(const QString &firstLine, MessagePort &messages)
+namespace {
+
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+/// The character that closes a quote opened by c, or a null character when c opens none.
+QChar quoteClose(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"': return u'"';
+    case u'`': return u'`';
+    case u'[': return u']';
+    case u'\'': return u'\'';
+    default: return {};
+    }
+}
+
+/// The index just past the quote that opens at text[from]: a doubled closing character inside
+/// "", `` or '' stands for itself. The text's size when the quote is never closed.
+qsizetype pastQuote(QStringView text, qsizetype from)
+{
+    const QChar close = quoteClose(text[from]);
+    qsizetype i = from + 1;
+    while (i < text.size()) {
+        if (text[i] == close) {
+            if (close != u']' && i + 1 < text.size() && text[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return text.size();
+}
+
+/// The statement without its SQL comments; quoted text stays as it stands.
+QString withoutComments(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (!quoteClose(c).isNull()) {
+            const qsizetype end = pastQuote(text, i);
+            out += text.mid(i, end - i);
+            i = end;
+        } else if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype close = text.indexOf(u"*/", i + 2);
+            i = close < 0 ? text.size() : close + 2;
+            out += u' ';
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+/// The name a column definition starts with: a quoted name whole and without its quotes, or the
+/// text before the first blank. unquotedWhole tells that an unquoted name ran to the part's end.
+QString columnName(QStringView part, bool &unquotedWhole)
+{
+    unquotedWhole = false;
+    if (part.isEmpty())
+        return {};
+    const QChar close = quoteClose(part[0]);
+    if (!close.isNull() && part[0] != u'\'') {
+        const qsizetype end = pastQuote(part, 0);
+        const bool closed = end > 1 && part[end - 1] == close;
+        QString name = part.mid(1, closed ? end - 2 : end - 1).toString();
+        if (close != u']')
+            name.replace(QString(2, close), QString(close));
+        return name;
+    }
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (isBlankChar(part[i]))
+            return part.left(i).toString();
+    }
+    unquotedWhole = true;
+    return part.toString();
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && isBlankChar(text[a]))
+        ++a;
+    while (b > a && isBlankChar(text[b - 1]))
+        --b;
+    return text.mid(a, b - a);
+}
+
+} // namespace
+
+FieldListing listFields(const QString &statement, MessagePort &messages)
 {
     FieldListing listing;
-    const qsizetype paren = firstLine.indexOf(u'(');
-    if (paren < 0)
+    const QString text = withoutComments(statement);
+    qsizetype i = text.indexOf(u'(');
+    if (i < 0)
         return listing;
     listing.hasParen = true;
-    QString text = firstLine.mid(paren + 2);
-    const qsizetype close = text.indexOf(QStringLiteral(");"));
-    if (close >= 0)
-        text.truncate(close);
-    else
-        listing.missingClose = true;
+    ++i;
+    while (i < text.size() && isBlankChar(text[i]))
+        ++i;
 
-    FldPartsArray parts;
-    const int n = SplitFlds(text, parts, messages);
-    for (int i = 1; i <= n; ++i) {
-        QString name = trimBlanks(parts[size_t(i)]);
-        const qsizetype blank = name.indexOf(u' ');
-        if (blank >= 0)
-            name.truncate(blank);
-        else
-            listing.partsWithoutBlank << i;
-        listing.names << name;
+    // The column list runs to the parenthesis that closes the opening one; parentheses inside a
+    // type or a constraint nest, and quoted text hides what it holds.
+    const qsizetype begin = i;
+    qsizetype end = -1;
+    int depth = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (!quoteClose(c).isNull()) {
+            i = pastQuote(text, i);
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0) {
+                end = i;
+                break;
+            }
+            --depth;
+        }
+        ++i;
+    }
+    if (end < 0) {
+        listing.missingClose = true;
+        end = text.size();
+    }
+    const QStringView fieldText = trimmedBlanks(QStringView(text).mid(begin, end - begin));
+    if (fieldText.isEmpty())
+        return listing;
+
+    // Every comma outside a quoted name separates two parts, also inside a type such as
+    // NUMERIC(10,2) and inside a text literal: field numbers of saved reports count them so.
+    constexpr int LastPart = int(std::tuple_size_v<FldPartsArray>) - 1;
+    QList<QStringView> parts;
+    qsizetype partStart = 0;
+    bool inLiteral = false;
+    for (qsizetype k = 0; k < fieldText.size(); ++k) {
+        const QChar c = fieldText[k];
+        if (c == u'\'') {
+            inLiteral = !inLiteral;
+        } else if (!inLiteral && !quoteClose(c).isNull()) {
+            k = pastQuote(fieldText, k) - 1;
+        } else if (c == u',') {
+            if (parts.size() + 1 == LastPart) {
+                messages.showMessage(QStringLiteral("error ") + numStr(LastPart + 1));
+                break;
+            }
+            parts << fieldText.mid(partStart, k - partStart);
+            partStart = k + 1;
+        }
+    }
+    if (parts.size() < LastPart)
+        parts << fieldText.mid(partStart);
+
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        bool unquotedWhole = false;
+        listing.names << columnName(trimmedBlanks(parts.at(k)), unquotedWhole);
+        if (unquotedWhole)
+            listing.partsWithoutBlank << int(k + 1);
     }
     return listing;
 }
@@ -150,18 +299,21 @@ SchemaDiscovery::SchemaDiscovery(RptDef &def, FieldList &fields, QueryRunner &ru
 QList<FileFilter> SchemaDiscovery::dataSetFilters()
 {
     return {{QStringLiteral("Orlo Data Set file"), QStringLiteral("*.db3")},
-            {QStringLiteral("All DB files"), QStringLiteral("*.*db*")}};
+            {QStringLiteral("All DB files"), QStringLiteral("*.*db*")},
+            {QStringLiteral("Comma separated files"), QStringLiteral("*.csv")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}};
 }
 
-QString SchemaDiscovery::firstSchemaLine(const QString &dataSet, const QString &table)
+QString SchemaDiscovery::tableSchema(const QString &dataSet, const QString &table)
 {
     // A line break in a table name would add commands of its own to the shell's input.
     if (!isSafeTableName(table))
         return {};
     m_runner.QryText = QStringLiteral(".schema ") + table;
     m_runner.RunQry(dataSet, QueryRunner::Mode::Safe);
-    const QStringList lines = outputLines(m_runner.ReadWrkFil(m_runner.QryOutFil));
-    return lines.isEmpty() ? QString() : lines.first();
+    const QString output = m_runner.ReadWrkFil(m_runner.QryOutFil);
+    const QStringList lines = outputLines(output);
+    return lines.isEmpty() || lines.first().isEmpty() ? QString() : output;
 }
 
 void SchemaDiscovery::applyListing(const FieldListing &listing)
@@ -201,12 +353,12 @@ void SchemaDiscovery::GetSchema(FileDialogPort &dialogs)
         m_view.addTable(table);
     }
 
-    const QString line = firstSchemaLine(path, m_view.recSetText());
-    if (line.isEmpty()) {
+    const QString schema = tableSchema(path, m_view.recSetText());
+    if (schema.isEmpty()) {
         m_messages.showMessage(QStringLiteral("No schema found."));
         return;
     }
-    const FieldListing listing = listFields(line, m_messages);
+    const FieldListing listing = listFields(schema, m_messages);
     if (listing.hasParen)
         applyListing(listing);
     m_view.processEvents();
@@ -232,13 +384,13 @@ QList<LoadError> SchemaDiscovery::refreshFromQuery(const QString &queryLine, con
     m_view.setRecSet(*table);
     if (table->isEmpty() || dataSetPath.isEmpty())
         return {};
-    const QString line = firstSchemaLine(dataSetPath, *table);
+    const QString schema = tableSchema(dataSetPath, *table);
     m_view.processEvents();
-    if (line.isEmpty()) {
+    if (schema.isEmpty()) {
         m_messages.showMessage(QStringLiteral("No schema found."));
         return {};
     }
-    const FieldListing listing = listFields(line, m_messages);
+    const FieldListing listing = listFields(schema, m_messages);
     if (!listing.hasParen)
         return {};
     applyListing(listing);

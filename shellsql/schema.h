@@ -31,18 +31,21 @@ QString firstItem(const QString &line);
 /// case) on each line that holds it, cut before its "(" and trimmed.
 QStringList listTables(const QString &schemaOutput);
 
-/// The fields that the first line of a table's CREATE statement names.
+/// The fields that a table's CREATE statement names.
 struct FieldListing
 {
-    bool hasParen = false;         ///< false: the line has no "(", so nothing is listed
-    bool missingClose = false;     ///< the text ran to the line's end for want of ");"
-    QList<int> partsWithoutBlank;  ///< numbers of parts that had no blank after the name
+    bool hasParen = false;         ///< false: the statement has no "(", so nothing is listed
+    bool missingClose = false;     ///< the text ran to the statement's end for want of its ")"
+    QList<int> partsWithoutBlank;  ///< numbers of parts whose unquoted name ran to the part's end
     QStringList names;             ///< one per part, in order (empty names included)
 };
 
-/// The field-listing step: the text from the second character after the first "(" up to the
-/// first ");", split by SplitFlds, each part trimmed and cut before its first blank.
-FieldListing listFields(const QString &firstLine, MessagePort &messages);
+/// The field-listing step on a CREATE TABLE statement (the ".schema" output of one table, over as
+/// many lines as it takes): the column list from the first "(" and the blanks after it up to the
+/// parenthesis that closes it, comments left out. Every comma outside a quoted name starts a new
+/// part; a part's name is its quoted name without the quotes, or its text before the first blank.
+/// More than 200 parts show "error " with the part index and keep the first 200.
+FieldListing listFields(const QString &statement, MessagePort &messages);
 
 /// Stores a listing into the field list: entries 1 to n (those beyond entry 199 are dropped)
 /// and FldCount as n with its leading blank.
@@ -99,8 +102,8 @@ public:
     static std::optional<QString> tableOfQuery(const QString &queryLine);
 
 private:
-    /// Runs ".schema <table>" and returns the first line of the output (empty when none).
-    QString firstSchemaLine(const QString &dataSet, const QString &table);
+    /// Runs ".schema <table>" and returns the output (empty when its first line is empty).
+    QString tableSchema(const QString &dataSet, const QString &table);
     void applyListing(const FieldListing &listing);
 
     RptDef &m_def;

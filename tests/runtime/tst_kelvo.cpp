@@ -561,6 +561,41 @@ private slots:
         QCOMPARE(r.out, expected.join(u'\n') + u'\n');
     }
 
+    // A column's field number counts the fields of its table as the designer lists them, whatever
+    // order the query selects them in, for tables as sqlite3 and the tools around it write them.
+    void fieldNumbersFollowTheTablesListing_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("table");
+        const QByteArray rows = "INSERT INTO %1 VALUES (1, 'pen', 3), (2, 'ink', 5);\n";
+        QTest::newRow("made by .import --csv") << QByteArray(".import --csv %2 shop\n") << "\"shop\"";
+        QTest::newRow("several lines") << "CREATE TABLE m (\n  id INTEGER,\n  item TEXT,\n  qty INTEGER\n);\n" + rows
+                                       << "m";
+        QTest::newRow("no blank after the paren") << "CREATE TABLE s(id INTEGER, item TEXT, qty INTEGER);\n" + rows
+                                                  << "s";
+        QTest::newRow("quoted names") << "CREATE TABLE q (\"id\" INTEGER, [item] TEXT, `qty` INT);\n" + rows << "q";
+        QTest::newRow("constraints")
+            << "CREATE TABLE c (\n  id INTEGER PRIMARY KEY,\n  item TEXT NOT NULL CHECK (item <> ''),\n"
+               "  qty INTEGER DEFAULT (1),\n  UNIQUE (item, qty)\n) STRICT;\n" + rows
+            << "c";
+    }
+    void fieldNumbersFollowTheTablesListing()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, table);
+        const QString csv = write(QStringLiteral("listing.csv"), "id,item,qty\n1,pen,3\n2,ink,5\n");
+        const QString db = m_dir.filePath(QStringLiteral("listing-%1.db3").arg(table.at(table.size() > 1 ? 1 : 0)));
+        QFile::remove(db);
+        run(db, sql.replace("%1", table.toUtf8()).replace("%2", csv.toUtf8()));
+        Design d;
+        d.dataSet = db;
+        d.query = QStringLiteral("select qty, item, id from %1 order by id").arg(table);
+        d.columns = {{"3", "1", ""}, {"2", "10", ""}, {"1", "20", ""}};
+        const Run r = report(d);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r.out), (QStringList{at({{1, "3"}, {10, "pen"}, {20, "1"}}), at({{1, "5"}, {10, "ink"}, {20, "2"}})}));
+    }
+
     void htmlEscapesDataValues()
     {
         Design d;

@@ -5,6 +5,8 @@
 #include "fakes/fakeports.h"
 #include "fakes/sqlitefixture.h"
 #include "rptdef/textnum.h"
+#include "runtime/csvdatabase.h"
+#include "runtime/datasource.h"
 #include "shellsql/schema.h"
 
 using namespace SqliteFixture;
@@ -136,33 +138,59 @@ private slots:
 
     void listFields_data()
     {
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("hasParen");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("missingClose");
+        QTest::addColumn<QList<int>>("withoutBlank");
         QTest::newRow("sales") << "CREATE TABLE sales ( id INTEGER, item TEXT, qty INTEGER );" << true
-                               << QStringList{"id", "item", "qty"} << false;
-        QTest::newRow("quoted") << "CREATE TABLE t ( \"id\" INTEGER, \"name\" TEXT );" << true
-                                << QStringList{"", "id", "INTEGER", "", "name", "TEXT"} << false;
-        QTest::newRow("numeric(10,2)") << "CREATE TABLE p ( price NUMERIC(10,2), qty INTEGER );" << true
-                                       << QStringList{"price", "2)", "qty"} << false;
-        QTest::newRow("no space after paren loses a letter") << "CREATE TABLE t(id INTEGER, b TEXT);" << true
-                                                             << QStringList{"d", "b"} << false;
-        QTest::newRow("paren at the end") << "CREATE TABLE m (" << true << QStringList{} << true;
-        QTest::newRow("no close") << "CREATE TABLE t ( a INTEGER, b TEXT" << true << QStringList{"a", "b"} << true;
-        QTest::newRow("no paren") << "CREATE VIEW v AS SELECT 1;" << false << QStringList{} << false;
+                               << QStringList{"id", "item", "qty"} << false << QList<int>{};
+        QTest::newRow("double-quoted names") << "CREATE TABLE t ( \"id\" INTEGER, \"name\" TEXT );" << true
+                                             << QStringList{"id", "name"} << false << QList<int>{};
+        QTest::newRow("bracket and backtick names") << "CREATE TABLE t ([order id] INTEGER, `a,b` TEXT, [x]);"
+                                                    << true << QStringList{"order id", "a,b", "x"} << false
+                                                    << QList<int>{};
+        QTest::newRow("doubled quote inside a name") << "CREATE TABLE t ( \"say \"\"hi\"\"\" TEXT, b INT );" << true
+                                                     << QStringList{"say \"hi\"", "b"} << false << QList<int>{};
+        QTest::newRow("numeric(10,2) still splits") << "CREATE TABLE p ( price NUMERIC(10,2), qty INTEGER );"
+                                                    << true << QStringList{"price", "2)", "qty"} << false
+                                                    << QList<int>{2};
+        QTest::newRow("comma in a literal still splits") << "CREATE TABLE t ( a TEXT DEFAULT 'x,y', b INT );" << true
+                                                         << QStringList{"a", "y'", "b"} << false << QList<int>{2};
+        QTest::newRow("no blank after the paren") << "CREATE TABLE t(id INTEGER, b TEXT);" << true
+                                                  << QStringList{"id", "b"} << false << QList<int>{};
+        QTest::newRow("several blanks after the paren") << "CREATE TABLE t(   id INTEGER, b TEXT);" << true
+                                                        << QStringList{"id", "b"} << false << QList<int>{};
+        QTest::newRow("over several lines")
+            << "CREATE TABLE m (\n  a INTEGER,\n\tb TEXT -- the name, shown\n, /* c, */ d REAL\n);\nCREATE INDEX i ON m(a);\n"
+            << true << QStringList{"a", "b", "d"} << false << QList<int>{};
+        QTest::newRow("crlf lines") << "CREATE TABLE m (\r\n  a INTEGER,\r\n  b TEXT\r\n);\r\n" << true
+                                    << QStringList{"a", "b"} << false << QList<int>{};
+        QTest::newRow("constraints and options")
+            << "CREATE TABLE o (id INTEGER PRIMARY KEY NOT NULL, code TEXT CHECK (code <> ')'), "
+               "qty INT DEFAULT (0)) WITHOUT ROWID;"
+            << true << QStringList{"id", "code", "qty"} << false << QList<int>{};
+        QTest::newRow("column without a type") << "CREATE TABLE v ( a INTEGER, b, c TEXT );" << true
+                                               << QStringList{"a", "b", "c"} << false << QList<int>{2};
+        QTest::newRow("paren at the end") << "CREATE TABLE m (" << true << QStringList{} << true << QList<int>{};
+        QTest::newRow("no close") << "CREATE TABLE t ( a INTEGER, b TEXT" << true << QStringList{"a", "b"} << true
+                                  << QList<int>{};
+        QTest::newRow("no paren") << "CREATE VIEW v AS SELECT 1;" << false << QStringList{} << false << QList<int>{};
     }
     void listFields()
     {
-        QFETCH(QString, line);
+        QFETCH(QString, statement);
         QFETCH(bool, hasParen);
         QFETCH(QStringList, names);
         QFETCH(bool, missingClose);
+        QFETCH(QList<int>, withoutBlank);
         FakeMessages messages;
-        const FieldListing listing = ::listFields(line, messages);
+        const FieldListing listing = ::listFields(statement, messages);
         QCOMPARE(listing.hasParen, hasParen);
         QCOMPARE(listing.names, names);
         QCOMPARE(listing.missingClose, missingClose);
+        QCOMPARE(listing.partsWithoutBlank, withoutBlank);
+        QVERIFY(messages.shown.isEmpty());
     }
 
     void firstItem_data()
@@ -191,11 +219,13 @@ private slots:
         rig.dialogs.openAnswers << shop << shop;
         rig.discovery.GetSchema(rig.dialogs);
 
-        QCOMPARE(rig.dialogs.lastFilters.size(), 2);
+        QCOMPARE(rig.dialogs.lastFilters.size(), 4);
         QCOMPARE(rig.dialogs.lastFilters.at(0).description, QStringLiteral("Orlo Data Set file"));
         QCOMPARE(rig.dialogs.lastFilters.at(0).pattern, QStringLiteral("*.db3"));
         QCOMPARE(rig.dialogs.lastFilters.at(1).description, QStringLiteral("All DB files"));
         QCOMPARE(rig.dialogs.lastFilters.at(1).pattern, QStringLiteral("*.*db*"));
+        QCOMPARE(rig.dialogs.lastFilters.at(2).pattern, QStringLiteral("*.csv"));
+        QCOMPARE(rig.dialogs.lastFilters.at(3).pattern, QStringLiteral("*.*"));
         QVERIFY(rig.messages.shown.isEmpty());
         QCOMPARE(rig.view.datSet, shop);
         QCOMPARE(rig.def.DatSet, shop);
@@ -264,17 +294,88 @@ private slots:
         QVERIFY(rig.view.fieldPicker.isEmpty());
     }
 
-    void multiLineDefinitionListsNoFields()
+    // Tables as sqlite3 itself stores and shows them: the listing must read its real output.
+    void fieldsOfRealShellOutput_data()
     {
-        const QString db = makeDb(QStringLiteral("multi.db3"), "CREATE TABLE m (\n  a INTEGER,\n  b TEXT\n);\n");
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("made by .import --csv") << QByteArray(".import --csv %1 shop\n") << "\"shop\""
+                                              << QStringList{"id", "item name", "qty"};
+        QTest::newRow("several lines") << QByteArray("CREATE TABLE m (\n  id INTEGER,\n  item TEXT,\n  qty INTEGER\n);\n")
+                                       << "m" << QStringList{"id", "item", "qty"};
+        QTest::newRow("no blank after the paren") << QByteArray("CREATE TABLE s(id INTEGER, amount REAL);\n") << "s"
+                                                  << QStringList{"id", "amount"};
+        QTest::newRow("quoted names") << QByteArray("CREATE TABLE q (\"id\" INTEGER, [item] TEXT, `qty` INT);\n")
+                                      << "q" << QStringList{"id", "item", "qty"};
+        QTest::newRow("constraints")
+            << QByteArray("CREATE TABLE c (\n  id INTEGER PRIMARY KEY ASC,\n  item TEXT NOT NULL UNIQUE,\n"
+                          "  qty INTEGER CHECK (qty > 0) DEFAULT (1),\n  FOREIGN KEY (item) REFERENCES c(item)\n);\n")
+            << "c" << QStringList{"id", "item", "qty", "FOREIGN"};
+    }
+    void fieldsOfRealShellOutput()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, table);
+        QFETCH(QStringList, fields);
+        const QString csv = m_data.filePath(QStringLiteral("import.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("id,item name,qty\n1,pen,3\n");
+        f.close();
+        const QString db = makeDb(QStringLiteral("%1.db3").arg(QTest::currentDataTag()).replace(u' ', u'_'),
+                                  sql.replace("%1", csv.toUtf8()));
         Rig rig;
-        rig.fields.FldCount = QStringLiteral(" 2");
         rig.dialogs.openAnswers << db;
         rig.discovery.GetSchema(rig.dialogs);
-        QVERIFY(rig.messages.shown.isEmpty());
-        QCOMPARE(rig.view.tables, QStringList{"m"});
-        QVERIFY(rig.view.fieldPicker.isEmpty());
-        QCOMPARE(rig.fields.FldCount, QStringLiteral(" 0"));
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        QCOMPARE(rig.view.tables, QStringList{table});
+        QCOMPARE(rig.view.fieldPicker, fields);
+        QCOMPARE(rig.fields.FldCount, numStr(int(fields.size())));
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(rig.fields.FldTab[size_t(i + 1)], fields.at(i));
+
+        // A loaded report's query lists the same fields, without a fault to report.
+        rig.def.DatSet = db;
+        rig.view.fieldPicker.clear();
+        const QList<LoadError> errors = rig.discovery.refreshFromQuery(QStringLiteral("select * from ") + table, rig.def.DatSet);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(rig.view.fieldPicker, fields);
+    }
+
+    void csvDataSetListsItsTableAndHeader()
+    {
+        Rig rig;
+        rig.runner.setCsvConverter(&writeCsvDatabase);
+        const QString csv = rig.work.filePath(QStringLiteral("shop sales.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("region,\"net, total\",qty\r\nnorth,10.5,3\r\n");
+        f.close();
+        const QByteArray before = readBytes(csv);
+        rig.dialogs.openAnswers << csv;
+        rig.discovery.GetSchema(rig.dialogs);
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        QCOMPARE(rig.view.tables, QStringList{"\"shop sales\""});
+        QCOMPARE(rig.view.fieldPicker, (QStringList{"region", "net, total", "qty"}));
+        QCOMPARE(rig.fields.FldCount, QStringLiteral(" 3"));
+        QCOMPARE(readBytes(csv), before);
+
+        // The report runtime numbers the same fields for the same file.
+        DataSource source;
+        QString error;
+        QVERIFY2(source.open(csv, &error), qPrintable(error));
+        QCOMPARE(source.fieldsOfTable(rig.view.recSet, nullptr), rig.view.fieldPicker);
+    }
+
+    void missingDataSetCreatesNoFile()
+    {
+        Rig rig;
+        rig.def.DatSet = rig.work.filePath(QStringLiteral("gone.db3"));
+        const QList<LoadError> errors = rig.discovery.refreshFromQuery(QStringLiteral("select * from sales"), rig.def.DatSet);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(rig.messages.shown, QStringList{QStringLiteral("No schema found.")});
+        QVERIFY(!QFile::exists(rig.def.DatSet));
     }
 
     void wideTableAndManyTables()
