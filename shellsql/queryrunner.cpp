@@ -1,5 +1,7 @@
 #include "shellsql/queryrunner.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,7 +108,7 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
         m_pendingEvents();
 
     // The shell creates a database where none exists; a request must never leave a file behind.
-    // An empty path is the shell's own temporary database, which leaves nothing.
+    // No data set at all is the shell's in-memory database, which leaves nothing.
     const QFileInfo dataSetFile(QDir(m_workDir), dataSet);
     if (!dataSet.isEmpty() && !dataSetFile.exists()) {
         writeMarker(0);
@@ -114,12 +116,13 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
     }
     // A comma-separated data set is queried as the report runtime reads it: as a database made from
     // it, kept only while the shell runs.
-    QTemporaryDir csvFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("orlo-csv-XXXXXX")));
+    std::optional<QTemporaryDir> csvFolder;
     QString shellDataSet = dataSet;
     if (m_csvConverter && isCsvDataSet(dataSet) && dataSetFile.isFile()) {
-        const QString dbPath = csvFolder.filePath(dataSetFile.completeBaseName() + QStringLiteral(".db"));
+        csvFolder.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("orlo-csv-XXXXXX")));
+        const QString dbPath = csvFolder->filePath(dataSetFile.completeBaseName() + QStringLiteral(".db"));
         QString error;
-        if (!csvFolder.isValid() || !m_csvConverter(dataSetFile.absoluteFilePath(), dbPath, &error)) {
+        if (!csvFolder->isValid() || !m_csvConverter(dataSetFile.absoluteFilePath(), dbPath, &error)) {
             writeMarker(0);
             return;
         }
