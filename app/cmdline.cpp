@@ -33,7 +33,9 @@ StartupArgs parseStartupArgs(QString commandLine, const QString &programFolder)
         QString p = trimBlanks(tokens[1]);
         p.remove(u'"');
         if (!p.isEmpty()) {
-            if (!QDir::isAbsolutePath(p))
+            // Only a path from the root is absolute: Qt would take a leading ":" as one of its own
+            // resources, but a path the user gives always names a file on disk.
+            if (!p.startsWith(u'/'))
                 p = joinPath(programFolder, p);
             const QFileInfo info(p);
             if (info.isFile() && info.isReadable())

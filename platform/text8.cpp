@@ -55,8 +55,12 @@ int validSequence(const unsigned char *data, qsizetype size, qsizetype i, char32
 
 QString Text8::decode(const QByteArray &bytes)
 {
-    if (bytes.isValidUtf8())
+    if (bytes.isValidUtf8()) {
+        // fromUtf8 drops a leading byte order mark; every byte must come back on encoding.
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            return QChar(0xFEFF) + QString::fromUtf8(bytes.mid(3));
         return QString::fromUtf8(bytes);
+    }
     QString out;
     out.reserve(bytes.size());
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());

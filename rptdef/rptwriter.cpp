@@ -43,11 +43,14 @@ QList<FileFilter> reportFileFilters()
 
 RptLines buildRptLines(RptDef &def, const WriterInputs &in)
 {
-    // Counts as they will stand once the defaults are in: a value below 1 becomes "0".
-    const int H = wholeCount(NumVal(def.NoHds));
-    const int B = wholeCount(NumVal(def.NoBrk));
-    const int C = wholeCount(NumVal(def.NoCols));
-    const int T = wholeCount(roundHalfEven(NumVal(def.TotNo)));
+    // Counts as they stand once the defaults are in: a value below 1 is written as "0", so it must
+    // count no rows ("0.7" rounded first would count one total that the file then says is not there).
+    RptDef counted = def;
+    counted.applyLineDefaults();
+    const int H = wholeCount(NumVal(counted.NoHds));
+    const int B = wholeCount(NumVal(counted.NoBrk));
+    const int C = wholeCount(NumVal(counted.NoCols));
+    const int T = wholeCount(roundHalfEven(NumVal(counted.TotNo)));
 
     const int headingRows = int(std::min(in.TxtHeading.size(), in.TxtHdSpace.size()));
     if (H > headingRows)
@@ -109,6 +112,9 @@ QByteArray rptFileBytes(const QStringList &lines)
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
+    // In a folder where no new file may be made beside it, a writable report file is written in
+    // place; that one save is then not atomic (see the README).
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();

@@ -109,7 +109,9 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
 
     // The shell creates a database where none exists; a request must never leave a file behind.
     // No data set at all is the shell's in-memory database, which leaves nothing.
-    const QFileInfo dataSetFile(QDir(m_workDir), dataSet);
+    // A relative path is the shell's, from the work folder (also one that begins with ":", which
+    // Qt alone would take for one of its resources).
+    const QFileInfo dataSetFile(dataSet.startsWith(u'/') ? dataSet : joinPath(m_workDir, dataSet));
     if (!dataSet.isEmpty() && !dataSetFile.exists()) {
         writeMarker(0);
         return;

@@ -66,6 +66,7 @@ private slots:
         QTest::newRow("colour only") << ",255" << "" << true << 255;
         QTest::newRow("bare name under program folder") << "back.bmp" << "back.bmp" << false << 0;
         QTest::newRow("quoted with blanks") << "\"my pics/back drop.bmp\",65280" << "my pics/back drop.bmp" << true << 65280;
+        QTest::newRow("only colon first is relative") << ":back.bmp" << ":back.bmp" << false << 0;
         QTest::newRow("missing file") << "nothere.bmp,16711680" << "" << true << 16711680;
         QTest::newRow("comma in path cuts it") << "my,pics/back.bmp" << "" << true << 0;
         QTest::newRow("blank first token") << "   ,12" << "" << true << 12;
@@ -84,13 +85,14 @@ private slots:
         QFETCH(int, colour);
         QTemporaryDir folder;
         QDir(folder.path()).mkpath(QStringLiteral("my pics"));
-        for (const QString &name : {QStringLiteral("back.bmp"), QStringLiteral("my pics/back drop.bmp")}) {
-            QFile f(folder.filePath(name));
+        for (const QString &name :
+             {QStringLiteral("back.bmp"), QStringLiteral(":back.bmp"), QStringLiteral("my pics/back drop.bmp")}) {
+            QFile f(folder.path() + u'/' + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("BM");
         }
         const StartupArgs args = parseStartupArgs(commandLine, folder.path());
-        QCOMPARE(args.picturePath, picture.isEmpty() ? QString() : folder.filePath(picture));
+        QCOMPARE(args.picturePath, picture.isEmpty() ? QString() : folder.path() + u'/' + picture);
         QCOMPARE(args.labelColour.has_value(), hasColour);
         if (hasColour)
             QCOMPARE(*args.labelColour, colour);

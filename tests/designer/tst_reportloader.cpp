@@ -401,16 +401,22 @@ private slots:
     void samplesSaveUnchanged_data()
     {
         QTest::addColumn<QString>("sample");
+        QTest::addColumn<QByteArray>("prefix");
         const QDir samples(QStringLiteral(KV_SAMPLES_SOURCE_DIR));
-        for (const QString &name : samples.entryList({QStringLiteral("*.rpt")}, QDir::Files))
-            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+        for (const QString &name : samples.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+            QTest::newRow(qPrintable(name)) << samples.filePath(name) << QByteArray();
+            // Editors on some systems begin a UTF-8 file with a byte order mark; it stays.
+            QTest::newRow(qPrintable(name + QStringLiteral(" with a byte order mark")))
+                << samples.filePath(name) << QByteArray("\xEF\xBB\xBF");
+        }
         QVERIFY(samples.entryList({QStringLiteral("*.rpt")}, QDir::Files).size() >= 2);
     }
     void samplesSaveUnchanged()
     {
         QFETCH(QString, sample);
+        QFETCH(QByteArray, prefix);
         ReportFolder folder;
-        const QByteArray bytes = SqliteFixture::readBytes(sample);
+        const QByteArray bytes = prefix + SqliteFixture::readBytes(sample);
         Rig rig;
         rig.load(folder.writeBytes(QStringLiteral("in.rpt"), bytes));
         QCOMPARE(rig.messages.shown, QStringList{});

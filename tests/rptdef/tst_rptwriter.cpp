@@ -1,6 +1,11 @@
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +51,26 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+/// Runs a step with the permissions of an ordinary user: in a child process that gives up root
+/// where the test runs as root. Returns the step's result, or -1 when the child failed.
+int runUnprivileged(const std::function<int()> &step)
+{
+    if (geteuid() != 0)
+        return step();
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+            || setresuid(nobody, nobody, nobody) != 0)
+            _exit(3);
+        _exit(step());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 } // namespace
 
@@ -96,6 +121,9 @@ private slots:
         QTest::newRow("2.5 truncates, total rounds to even") << "2.5" << "2.5" << "2.5" << "2.5" << 2 << 2 << 2 << 2;
         QTest::newRow("2.7 total rounds up") << "1" << "0" << "2.7" << "0" << 1 << 0 << 3 << 0;
         QTest::newRow("words and blanks") << "two" << "" << " 1" << "1x" << 0 << 0 << 1 << 1;
+        // Below 1 a count is written as its default "0", so it counts nothing, rounding or not.
+        QTest::newRow("total 0.7 is below 1") << "0.7" << "0.7" << "0.7" << "0.7" << 0 << 0 << 0 << 0;
+        QTest::newRow("total 0.5 is below 1") << "1" << "0" << "0.5" << "1" << 1 << 0 << 0 << 1;
     }
     void sectionsFollowTheirOrderAndCounts()
     {
@@ -139,8 +167,10 @@ private slots:
             expected << def.ColNam[r] << def.ColPos[r] << def.ColEdit[r];
         QCOMPARE(built.lines, expected);
         QCOMPARE(built.lines.size(), 14 + 2 * headings + 2 * breaks + 3 * totals + 3 * columns);
-        // The counts' own lines keep their text.
+        // The counts' own lines keep their text, and a reader of those lines counts the same rows.
         QCOMPARE(built.lines.at(10), NumVal(NoHds) < 1 ? QStringLiteral("0") : NoHds);
+        QCOMPARE(wholeCount(roundHalfEven(NumVal(built.lines.at(13)))), totals);
+        QCOMPARE(wholeCount(NumVal(built.lines.at(11))), columns);
     }
 
     void queryPrefix_data()
@@ -302,6 +332,40 @@ private slots:
         QVERIFY(!WriteRptFil(def, {}, dialogs, messages, RptPath));
         QCOMPARE(dialogs.saved, 0);
         QCOMPARE(messages.shown.size(), 1);
+    }
+
+    // Where the folder takes no new file but the report file itself may be written, the save
+    // writes the file in place. Permissions bind root only through a child that gives them up.
+    void saveInAReadOnlyFolderWritesInPlace()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/sales.rpt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old report\r\n");
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                        | QFileDevice::WriteOther);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
+
+        const QByteArray bytes("new report\r\n");
+        const int result = runUnprivileged([&] {
+            // The fault only shows where a new file cannot be made in the folder.
+            if (QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+                return 2;
+            QString error;
+            return writeFileAtomically(path, bytes, &error) ? 0 : 1;
+        });
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(result, 0);
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("sales.rpt")});
     }
 
     void failedSaveKeepsOldFileAndPath_data()

@@ -117,12 +117,13 @@ private slots:
         QTest::newRow("quotes and semicolon") << "a \"b\" 'c'; touch pwned; .db3";
         QTest::newRow("redirection and substitution") << "x >pwned $(touch pwned) `touch pwned`.db3";
         QTest::newRow("leading dash") << "-init pwned.db3";
+        QTest::newRow("leading colon") << ":shop.db3";
     }
     void dataSetPathIsOneArgument()
     {
         QFETCH(QString, name);
         QTemporaryDir work;
-        const QString path = work.filePath(name);
+        const QString path = work.path() + u'/' + name;
         QVERIFY(QFile::copy(m_shop, path));
         FakeClock clock;
         FakeMessages messages;
