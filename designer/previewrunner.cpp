@@ -44,10 +44,9 @@ PreviewResult runPreview(const SavedForm &form, const QString &dataPath, QDate d
     }
     result.warnings = run.warnings();
     if (run.failure() != ReportRun::Failure::None) {
-        const int line = run.errorLine();
         result.error = run.errors().join(u'\n');
-        if (line == 2)
-            result.error = QStringLiteral("Data set: %1").arg(result.error);
+        if (run.failure() == ReportRun::Failure::DataSet)
+            result.error = QStringLiteral("The data set cannot be read: %1").arg(result.error);
         result.bytes.clear();
         result.pageStarts.clear();
     }

@@ -210,7 +210,8 @@ void PreviewWindow::showResult(const PreviewResult &result)
                           ? tr("The first %1 rows of the data. The report goes on; its later pages and its totals "
                                "are not shown here.")
                                 .arg(result.rows)
-                          : tr("The whole report: %n row(s) of data.", nullptr, int(result.rows)));
+                          : result.rows == 1 ? tr("The whole report: 1 row of data.")
+                                             : tr("The whole report: %1 rows of data.").arg(result.rows));
     if (result.html) {
         const QString text = withoutBom(result.bytes);
         m_html->setSearchPaths({QDir(m_links.design().baseFolder).absolutePath()});

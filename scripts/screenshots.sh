@@ -62,3 +62,22 @@ convert "$work/query.png" -crop 681x382+0+0 docs/designer-query.png
 convert "$work/querypage.png" -crop 681x382+0+0 docs/designer-query-page.png
 convert "$work/html.png" -crop 681x168+0+0 docs/designer-html.png
 echo "wrote docs/designer-{condensed,expanded,query,query-page,html}.png"
+
+# The designer beside its preview: the sample report loaded, its headings shown, F5.
+cp samples/sales.rpt "$work/"
+cat > "$work/preview.sh" <<DRIVE
+set -e
+cd "$work"
+"$top/build/bin/orlo" &
+sleep 2
+xdotool mousemove 20 8 click 1; sleep 0.5; xdotool key Down Return; sleep 4
+xdotool mousemove 330 358 click 1; sleep 0.3
+xdotool type "$work/sales.rpt"; xdotool key Return; sleep 2
+xdotool mousemove 56 8 click 1; sleep 0.5; xdotool key Down Return; sleep 1.5
+xdotool key F5; sleep 3
+import -window root "$work/preview.png"
+kill %1
+DRIVE
+xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/preview.sh"
+convert "$work/preview.png" -crop 1450x562+0+0 docs/designer-preview.png
+echo "wrote docs/designer-preview.png"

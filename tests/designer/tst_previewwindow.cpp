@@ -332,7 +332,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("query error") << "query" << "query error: no such table: missing";
         QTest::newRow("no data set") << "no data set" << "the report names no data set";
-        QTest::newRow("missing data set") << "missing data set" << "Data set:";
+        QTest::newRow("missing data set") << "missing data set" << "The data set cannot be read:";
         QTest::newRow("field names no column") << "field" << "column row 2: field 9 is not a field of table sales";
     }
 
