@@ -408,8 +408,9 @@ private slots:
         QVERIFY(p.window->isRunning());
         QCOMPARE(p.window->runsShown(), 0);
 
+        // A run for the changed design cancels the first at once, however fast the first would be.
         p.design.def.ColPos[1] = QStringLiteral("20");
-        p.window->designChanged();
+        p.window->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(p.window->runsShown() >= 1, 60000);
         QTest::qWait(PreviewWindow::SettleMs); // a late result of the first run would show now
         QCOMPARE(p.window->runsShown(), 1);
