@@ -289,6 +289,20 @@ private slots:
         QCOMPARE(inWindow, rows);
     }
 
+    void missingDataSetCreatesNothing()
+    {
+        ReportFolder folder;
+        Rig rig;
+        rig.load(folder.write(QStringLiteral("gone.rpt"), fixed(Sales, "0", "1", "0", "0", QStringLiteral("nothere.db3"))
+                                                              + QStringList{"3", "1", ""}));
+        QCOMPARE(rig.messages.shown, QStringList{QStringLiteral("No schema found.")});
+        QCOMPARE(rig.text(QStringLiteral("TxtDatSet")), QStringLiteral("nothere.db3"));
+        QCOMPARE(rig.text(QStringLiteral("TxtRecSet")), QStringLiteral("sales"));
+        QVERIFY(!QFile::exists(folder.dir.filePath(QStringLiteral("nothere.db3"))));
+        QVERIFY(!QFile::exists(rig.work.filePath(QStringLiteral("nothere.db3"))));
+        QCOMPARE(rig.window->def().ColNam[0], QStringLiteral("3")); // no field list: the number read stays
+    }
+
     void loadingTwiceListsNamesTwice()
     {
         ReportFolder folder;
