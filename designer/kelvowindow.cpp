@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/menucommands.h"
 #include "designer/entrybox.h"
@@ -118,6 +119,8 @@ const KindLayout &kindLayout(RowKind kind)
 }
 
 constexpr int Spacing = 500;
+/// The height of a row panel's window onto its rows.
+constexpr int PanelWindowTwips = 2055;
 
 } // namespace
 
@@ -135,6 +138,8 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     // While the shell runs the window may repaint, but it takes no input.
     m_runner.setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     m_runner.setCsvConverter(&writeCsvDatabase);
+    // A box that takes the focus below or above a panel's window is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { scrollToFocus(now); });
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QString());
@@ -430,8 +435,11 @@ void Kelvo::buildHeader()
     label(kVHdPnl, 20, QStringLiteral("No. Columns"), 8760, 1560, 1215, 225);
     TxtNoCols = box("TxtNoCols", 9240, 1800, 375, 285, 0,
                     QStringLiteral("Enter the number of columns of detail data in the report."), false);
-    for (EntryBox *count : {TxtNoBrk, TxtTotNo, TxtNoCols})
-        count->setEnabled(false);
+    // The row counts change only as rows are completed: locked, but shown like the other boxes.
+    for (EntryBox *count : {TxtNoBrk, TxtTotNo, TxtNoCols}) {
+        count->setReadOnly(true);
+        count->setFocusPolicy(Qt::NoFocus);
+    }
 
     // Window-level controls outside the header panel.
     txtQueryScroll = new QPlainTextEdit(m_surface);
@@ -536,6 +544,7 @@ void Kelvo::buildPanels()
         if (k == 1)
             outer->setPicture(gradient);
         placeAt(outer, p.outL, p.outT - shift, 9975, 2055);
+        outer->installEventFilter(this);
         m_picOuter[size_t(k)] = outer;
 
         auto *inner = new PictureBox(outer);
@@ -792,12 +801,15 @@ void Kelvo::completeRow(RowKind kind, int index)
 {
     int &counter = m_counters[size_t(kind)];
     const int n = counter + 1;
-    if (n >= rowRoom(kind)) {
+    if (n > rowRoom(kind)) {
         m_ports.messages->showMessage(rowRoomMessage(kind));
         return;
     }
     counter = n;
     countBox(kind)->setText(QString::number(n));
+    // The record's last row is counted like any other; there is no row after it to move to.
+    if (n == rowRoom(kind))
+        return;
     createRow(kind, n);
     std::vector<Row> &rows = m_rows[size_t(kind)];
     switch (kind) {
@@ -928,9 +940,12 @@ void Kelvo::keyInDatSet()
 
 void Kelvo::commitDatSet()
 {
+    // Enter and Tab go down like any other key: in the empty box they open the chooser first.
+    if (TxtDatSet->text().isEmpty())
+        m_schema.GetSchema(*m_ports.dialogs);
     if (!TxtDatSet->text().isEmpty()) {
-        QString text = TxtDatSet->text();
-        TxtDatSet->setText(DelSpaces(text));
+        // Blanks inside a path belong to it ("my data/shop.db3"); only those at its ends go.
+        TxtDatSet->setText(trimBlanks(TxtDatSet->text()));
         if (!TxtDatSet->text().isEmpty()) {
             m_def.DatSet = TxtDatSet->text();
             TxtRecSet->setFocus();
@@ -1177,6 +1192,16 @@ void Kelvo::closeEvent(QCloseEvent *event)
 
 bool Kelvo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && m_curPnl >= 0 && m_curPnl <= 5 && watched == m_picOuter[size_t(m_curPnl)]) {
+        // One notch of the wheel scrolls the panel by one row; fine-grained wheels add up to one.
+        m_wheelDelta += static_cast<QWheelEvent *>(event)->angleDelta().y();
+        while (std::abs(m_wheelDelta) >= 120) {
+            const int step = m_wheelDelta > 0 ? -1 : 1;
+            m_wheelDelta += step * 120;
+            scrollPanelBy(step * Spacing);
+        }
+        return true;
+    }
     if (watched == m_surface || watched == kVHdPnl) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -1230,6 +1255,49 @@ void Kelvo::watchForChanges(QWidget *root)
         connect(picker, &QComboBox::editTextChanged, this, &Kelvo::designChanged);
     for (QPushButton *button : root->findChildren<QPushButton *>())
         connect(button, &QPushButton::clicked, this, &Kelvo::designChanged);
+}
+
+int Kelvo::panelScroll() const
+{
+    // The scroll bar's value is exact where it is the one this panel shows.
+    const int y = m_picInner[size_t(m_curPnl)]->y();
+    return -Twips::px(VBar->value()) == y ? VBar->value() : -Twips::fromPx(y);
+}
+
+void Kelvo::setPanelScroll(int twips)
+{
+    // The scroll bar is shared by the panels: it may already hold the value another panel left.
+    if (VBar->value() != twips) {
+        VBar->setValue(twips);
+    } else {
+        PictureBox *box = m_picInner[size_t(m_curPnl)];
+        box->move(box->x(), -Twips::px(twips));
+    }
+}
+
+void Kelvo::scrollPanelBy(int twips)
+{
+    const int last = std::max(0, m_innerHeight[size_t(m_curPnl)] - PanelWindowTwips);
+    setPanelScroll(std::clamp(panelScroll() + twips, 0, last));
+}
+
+void Kelvo::scrollToFocus(QWidget *now)
+{
+    if (!now || m_curPnl < 0 || m_curPnl > 5)
+        return;
+    PictureBox *inner = m_picInner[size_t(m_curPnl)];
+    if (!inner->isAncestorOf(now))
+        return;
+    const int top = Twips::fromPx(now->mapTo(inner, QPoint(0, 0)).y());
+    const int bottom = top + Twips::fromPx(now->height());
+    const int shown = panelScroll();
+    int value = shown;
+    if (top < value)
+        value = top;
+    else if (bottom > value + PanelWindowTwips)
+        value = bottom - PanelWindowTwips;
+    if (value != shown)
+        setPanelScroll(value);
 }
 
 void Kelvo::focusRow(RowKind kind, int row)
@@ -1299,8 +1367,11 @@ void Kelvo::addFieldName(const QString &name)
 {
     for (PickerBox *picker : {m_rows[size_t(RowKind::Break)].front().picker, m_rows[size_t(RowKind::Total)].front().picker,
                               m_rows[size_t(RowKind::Column)].front().picker, cmbFldNam}) {
+        // The list grows; what the picker shows stays what the user picked or typed (adding to an
+        // empty list would otherwise show the new name).
+        const QString shown = picker->currentText();
         picker->addItem(name);
-        picker->setEditText(name);
+        picker->setEditText(shown);
     }
 }
 

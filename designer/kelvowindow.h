@@ -172,6 +172,13 @@ private:
     void focusBox(Box box, int row);
     void commitDatSet();
     void keyInDatSet();
+    /// Scrolls the current panel so that the box that took the focus is in its window.
+    void scrollToFocus(QWidget *now);
+    /// Scrolls the current panel by twips, within its rows.
+    void scrollPanelBy(int twips);
+    /// How far the current panel is scrolled, in twips.
+    int panelScroll() const;
+    void setPanelScroll(int twips);
     void exitProgram();
     void save();
     void setInnerHeight(int panel, int twips);
@@ -191,6 +198,7 @@ private:
     std::unique_ptr<MenuCommands> m_commands;
 
     int m_curPnl = 0;
+    int m_wheelDelta = 0;
     int m_scrnHeight = 2500;
     QTime m_lastTick = QTime(0, 0);
     bool m_onTop = false;

@@ -73,8 +73,8 @@ public:
     virtual void clearTables() = 0;
     /// Adds a table at the end of the table picker and makes it the picker's text.
     virtual void addTable(const QString &table) = 0;
-    /// Adds a field name at the end of the three first-row name pickers and the field picker,
-    /// and makes it their text.
+    /// Adds a field name at the end of the lists of the three first-row name pickers and the
+    /// field picker; what they show stays as it was.
     virtual void addFieldName(const QString &name) = 0;
     virtual void processEvents() = 0;
 };

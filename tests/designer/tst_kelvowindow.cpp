@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "designer/entrybox.h"
 #include "designer/kelvowindow.h"
@@ -137,7 +138,6 @@ private slots:
             captions << tabs->tabText(i);
         QCOMPARE(captions, (QStringList{"Report Headings", "Sub-Total Levels", "Totals", "Report Columns", "Run SQL Query"}));
         QCOMPARE(rig.find(QStringLiteral("txtPgStart"))->text(), QStringLiteral("1"));
-        QVERIFY(!rig.find(QStringLiteral("TxtNoCols"))->isEnabled());
         QCOMPARE(rig.find(QStringLiteral("TxtRptName"))->maxLength(), 32);
         QCOMPARE(rig.find(QStringLiteral("TxtColPos_0"))->maxLength(), 4);
         // The command panels lie below the expanded window.
@@ -279,6 +279,10 @@ private slots:
         QCOMPARE(rig.find(QStringLiteral("TxtRecSet"))->text(), QStringLiteral("sales"));
         QCOMPARE(rig.window->fields().FldCount, QStringLiteral(" 4"));
         QCOMPARE(rig.find<PickerBox>(QStringLiteral("xColNam_0"))->count(), 4);
+        // The pickers list the names but show only what the user picks or types.
+        for (const char *name : {"xDatNam_0", "xTotNam_0", "xColNam_0"})
+            QCOMPARE(rig.find<PickerBox>(QLatin1String(name))->currentText(), QString());
+        QCOMPARE(rig.find<PickerBox>(QStringLiteral("cmbFldNam"))->currentText(), QStringLiteral("Field Names"));
 
         // A column: the picker opens at 20, takes a name, and the row completes.
         rig.window->showPanel(Kelvo::ColumnsPanel);
@@ -287,7 +291,6 @@ private slots:
         QVERIFY(picker->isVisibleTo(rig.window.get()));
         QCOMPARE(picker->x(), Twips::px(20));
         QVERIFY(!rig.find(QStringLiteral("TxtColNam_0"))->isVisibleTo(rig.window.get()));
-        picker->setEditText(QString());
         QTest::keyClick(picker->lineEdit(), Qt::Key_Return); // empty: stays
         QCOMPARE(rig.focused(), QStringLiteral("xColNam_0"));
         QTest::keyClicks(picker->lineEdit(), QStringLiteral("qty"));
@@ -438,19 +441,167 @@ private slots:
         }
     }
 
+    // The record holds rows 0 to 9 of breaks and totals, 0 to 40 of columns, 0 to 60 of headings:
+    // the last of them is counted and saved, only a row beyond it is refused.
+    void rowsStopAtTheRecordsRoom_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("first"); // a box to fill before the row completes, if any
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("countBox");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("breaks") << int(RowKind::Break) << "TxtDatNam_%1" << "AsDes_%1" << "TxtNoBrk" << 10
+                                << "A report holds at most 10 level breaks; no further break row is added.";
+        QTest::newRow("totals") << int(RowKind::Total) << "" << "TxtTotPos_%1" << "TxtTotNo" << 10
+                                << "A report holds at most 10 totals; no further total row is added.";
+        QTest::newRow("columns") << int(RowKind::Column) << "" << "TxtColPos_%1" << "TxtNoCols" << 41
+                                 << "A report holds at most 41 columns; no further column row is added.";
+        QTest::newRow("headings") << int(RowKind::Heading) << "TxtHeading_%1" << "TxtHdPos_%1" << "TxtNoHds" << 61
+                                  << "A report holds at most 61 heading lines; no further heading row is added.";
+    }
     void rowsStopAtTheRecordsRoom()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, countBox);
+        QFETCH(int, room);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.start();
+        for (int i = 0; i < room; ++i) {
+            if (!first.isEmpty())
+                rig.find(first.arg(i))->setText(QStringLiteral("f"));
+            rig.enter(last.arg(i), QStringLiteral("1"));
+        }
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        QCOMPARE(rig.window->counter(RowKind(kind)), room);
+        QCOMPARE(rig.window->rowCount(RowKind(kind)), room);
+        QCOMPARE(rig.find(countBox)->text(), QString::number(room));
+
+        // One more completion would need a row the record has no room for.
+        rig.find(last.arg(room - 1))->clear();
+        rig.enter(last.arg(room - 1), QStringLiteral("1"));
+        QCOMPARE(rig.messages.shown, QStringList{message});
+        QCOMPARE(rig.window->counter(RowKind(kind)), room);
+        QCOMPARE(rig.window->rowCount(RowKind(kind)), room);
+    }
+
+    void tenthBreakIsSaved()
     {
         Rig rig;
         rig.start();
+        rig.enter(QStringLiteral("TxtRptName"), QStringLiteral("r"));
         for (int i = 0; i < 10; ++i) {
             rig.find(QStringLiteral("TxtDatNam_%1").arg(i))->setText(QStringLiteral("f"));
-            rig.enter(QStringLiteral("AsDes_%1").arg(i), QStringLiteral("1"));
+            rig.enter(QStringLiteral("AsDes_%1").arg(i), QString::number(i + 1));
         }
-        QCOMPARE(rig.window->counter(RowKind::Break), 9);
-        QCOMPARE(rig.window->rowCount(RowKind::Break), 10);
-        QCOMPARE(rig.find(QStringLiteral("TxtNoBrk"))->text(), QStringLiteral("9"));
-        QCOMPARE(rig.messages.shown,
-                 QStringList{QStringLiteral("A report holds at most 10 level breaks; no further break row is added.")});
+        const QString path = rig.work.filePath(QStringLiteral("ten.rpt"));
+        rig.dialogs.saveAnswers << path;
+        rig.action("ses")->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.at(12), QStringLiteral("10"));
+        QCOMPARE(lines.size(), 14 + 2 * 10 + 1);
+        QCOMPARE(lines.at(14 + 2 * 9 + 1), QStringLiteral("10")); // the tenth break's spacing
+    }
+
+    // The row counts are locked, yet read like the other boxes (not greyed out).
+    void countBoxesAreLockedButReadable_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("breaks") << "TxtNoBrk";
+        QTest::newRow("totals") << "TxtTotNo";
+        QTest::newRow("columns") << "TxtNoCols";
+    }
+    void countBoxesAreLockedButReadable()
+    {
+        QFETCH(QString, box);
+        Rig rig;
+        rig.start();
+        EntryBox *count = rig.find(box);
+        EntryBox *other = rig.find(QStringLiteral("TxtNoHds"));
+        QCOMPARE(count->palette().color(count->foregroundRole()), other->palette().color(other->foregroundRole()));
+        QCOMPARE(count->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+        QCOMPARE(count->palette().color(QPalette::Base), other->palette().color(QPalette::Base));
+        QVERIFY(count->isReadOnly());
+        QCOMPARE(count->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(count, Qt::LeftButton);
+        QTest::keyClicks(count, QStringLiteral("7"));
+        QCOMPARE(count->text(), QString());
+        QVERIFY(rig.focused() != box);
+    }
+
+    void dataSetBoxKeys()
+    {
+        Rig rig;
+        rig.start();
+        EntryBox *box = rig.find(QStringLiteral("TxtDatSet"));
+        // Blanks inside a path stay; those around it go.
+        box->setText(QStringLiteral("  /srv/my data/shop 1.db3 "));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("/srv/my data/shop 1.db3"));
+        QCOMPARE(rig.window->def().DatSet, QStringLiteral("/srv/my data/shop 1.db3"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtRecSet"));
+        QCOMPARE(rig.dialogs.opened, 0);
+
+        // Enter and Tab in the empty box open the chooser, as any other key does.
+        const QString db = rig.work.filePath(QStringLiteral("my shop.db3"));
+        SqliteFixture::run(db, "CREATE TABLE sales ( id INTEGER, qty INTEGER );\n");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            box->clear();
+            box->setFocus();
+            rig.dialogs.openAnswers << (key == Qt::Key_Tab ? db : QString());
+            const int before = rig.dialogs.opened;
+            QTest::keyClick(box, key);
+            QCOMPARE(rig.dialogs.opened, before + 1);
+        }
+        QCOMPARE(box->text(), db);
+        QCOMPARE(rig.find(QStringLiteral("TxtRecSet"))->text(), QStringLiteral("sales"));
+        QCOMPARE(rig.focused(), QStringLiteral("TxtRecSet"));
+    }
+
+    // A row made below the panel's window brings its focused box into view; the wheel scrolls
+    // by one row.
+    void focusAndWheelScrollThePanel()
+    {
+        Rig rig;
+        rig.start();
+        rig.window->showPanel(Kelvo::BreaksPanel);
+        auto *outer = rig.find<PictureBox>(QStringLiteral("picOuter_0"));
+        auto inView = [&](QWidget *w) {
+            const QRect r(w->mapTo(outer, QPoint(0, 0)), w->size());
+            return outer->rect().contains(r);
+        };
+        for (int i = 0; i < 8; ++i) {
+            rig.find(QStringLiteral("TxtDatNam_%1").arg(i))->setText(QStringLiteral("f"));
+            rig.enter(QStringLiteral("AsDes_%1").arg(i), QStringLiteral("1"));
+            QWidget *focused = rig.window->focusWidget();
+            QCOMPARE(focused->objectName(), QStringLiteral("TxtDatNam_%1").arg(i + 1));
+            QVERIFY2(inView(focused), qPrintable(focused->objectName()));
+        }
+        const int y = rig.window->inner(0)->y();
+        QVERIFY(y < 0);
+
+        auto wheel = [&](int delta) {
+            const QPointF at(outer->width() / 2.0, outer->height() / 2.0);
+            QWheelEvent event(at, outer->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(outer, &event);
+        };
+        wheel(120);
+        QCOMPARE(rig.window->inner(0)->y(), y + Twips::px(500));
+        wheel(60); // half a notch waits for the other half
+        QCOMPARE(rig.window->inner(0)->y(), y + Twips::px(500));
+        wheel(60);
+        QCOMPARE(rig.window->inner(0)->y(), y + Twips::px(1000));
+        wheel(-240);
+        QCOMPARE(rig.window->inner(0)->y(), y);
+        for (int i = 0; i < 30; ++i)
+            wheel(120);
+        QCOMPARE(rig.window->inner(0)->y(), 0); // not above the first row
     }
 
     void commandRows()
