@@ -315,6 +315,50 @@ private slots:
         QCOMPARE(rig.find<PickerBox>(QStringLiteral("xColNam_1"))->currentText(), QStringLiteral("id"));
     }
 
+    // The pickers list the fields of tables as sqlite3 and the tools around it write them, and
+    // of a CSV data set; a name picked from them stores the field number the runtime uses.
+    void pickersListRealTables_data()
+    {
+        QTest::addColumn<QByteArray>("sql"); // empty: the CSV file itself is the data set
+        QTest::newRow("made by .import --csv") << QByteArray(".import --csv %1 shop\n");
+        QTest::newRow("several lines") << QByteArray("CREATE TABLE m (\n  id INTEGER,\n  item TEXT,\n  qty INTEGER\n);\n");
+        QTest::newRow("no blank after the paren") << QByteArray("CREATE TABLE s(id INTEGER, item TEXT, qty INTEGER);\n");
+        QTest::newRow("quoted names") << QByteArray("CREATE TABLE q (\"id\" INTEGER, [item] TEXT, `qty` INT);\n");
+        QTest::newRow("csv data set") << QByteArray();
+    }
+    void pickersListRealTables()
+    {
+        QFETCH(QByteArray, sql);
+        Rig rig;
+        const QString csv = rig.work.filePath(QStringLiteral("listing.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id,item,qty\n1,pen,3\n");
+        f.close();
+        QString dataSet = csv;
+        if (!sql.isEmpty()) {
+            dataSet = rig.work.filePath(QStringLiteral("listing.db3"));
+            SqliteFixture::run(dataSet, sql.replace("%1", csv.toUtf8()));
+        }
+        rig.start();
+        rig.dialogs.openAnswers << dataSet;
+        QTest::mouseClick(rig.find<QLabel>(QStringLiteral("GetFile_1")), Qt::LeftButton);
+        QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
+        for (const char *name : {"xDatNam_0", "xTotNam_0", "xColNam_0", "cmbFldNam"}) {
+            auto *picker = rig.find<PickerBox>(QLatin1String(name));
+            QStringList items;
+            for (int i = 0; i < picker->count(); ++i)
+                items << picker->itemText(i);
+            QCOMPARE(items, (QStringList{"id", "item", "qty"}));
+        }
+        rig.window->showPanel(Kelvo::ColumnsPanel);
+        QTest::mouseClick(rig.find(QStringLiteral("TxtColNam_0")), Qt::LeftButton);
+        auto *picker = rig.find<PickerBox>(QStringLiteral("xColNam_0"));
+        QTest::keyClicks(picker->lineEdit(), QStringLiteral("qty"));
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.window->def().ColNam[0], QStringLiteral("3"));
+    }
+
     void pickerPositions_data()
     {
         QTest::addColumn<QString>("field");
