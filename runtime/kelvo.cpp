@@ -301,6 +301,7 @@ int Runner::run()
     ReportRun run;
     ReportRun::Options options;
     options.date = m_env.now.date();
+    options.stepLimit = m_env.queryStepLimit;
     if (m_env.errIsTerminal) {
         options.progress = [this](qint64 rows) { m_env.err->write(QStringLiteral("\rkelvo: %1 rows").arg(rows).toUtf8()); };
         options.progressEvery = 100'000;
@@ -464,6 +465,11 @@ QDateTime reportDateTime(const QByteArray &sourceDateEpoch, const QDateTime &clo
     if (ok)
         return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     return clock;
+}
+
+QString kelvoUsageError(const QStringList &arguments)
+{
+    return parseOptions(arguments).error;
 }
 
 int runKelvo(const QStringList &arguments, KelvoEnv &env)

@@ -15,6 +15,9 @@ struct KelvoEnv
     bool outIsTerminal = false;
     LauncherPort *launcher = nullptr; ///< opens the finished report when started without a terminal
     QDateTime now;               ///< the date printed on the pages
+    /// Stops the query after about this many SQLite instructions (0: never). For fuzzing, where
+    /// a generated query may never end.
+    qint64 queryStepLimit = 0;
 };
 
 /// Exit codes of the report runtime.
@@ -25,6 +28,9 @@ enum KelvoExit {
     ExitData = 3,
     ExitOutput = 4,
 };
+
+/// The usage error the arguments (without the program name) make, or an empty text.
+QString kelvoUsageError(const QStringList &arguments);
 
 /// Runs the report runtime over its arguments (without the program name); returns the exit code.
 int runKelvo(const QStringList &arguments, KelvoEnv &env);

@@ -1,5 +1,7 @@
 #include "runtime/reportrun.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <QIODevice>
@@ -8,13 +10,6 @@
 #include "runtime/reportengine.h"
 
 namespace {
-
-// SQLite asks this every so many instructions; a non-zero answer interrupts the statement, also
-// while it sorts before its first row.
-int cancelRequested(void *flag)
-{
-    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
-}
 
 class FirstMessage final : public MessagePort
 {
@@ -49,6 +44,16 @@ SavedForm savedForm(const RptDef &def, const WriterInputs &in)
     return form;
 }
 
+// SQLite asks this every 1000 instructions; a non-zero answer interrupts the statement, also
+// while it sorts before its first row.
+int ReportRun::interruptRequested(void *run)
+{
+    ReportRun &r = *static_cast<ReportRun *>(run);
+    if (r.m_options.cancel && r.m_options.cancel->load(std::memory_order_relaxed))
+        return 1;
+    return r.m_options.stepLimit > 0 && --r.m_stepsLeft <= 0 ? 1 : 0;
+}
+
 ReportRun::ReportRun() = default;
 
 ReportRun::~ReportRun()
@@ -76,8 +81,10 @@ bool ReportRun::prepare(const RptDef &def, const QString &dataPath, const Option
     QString error;
     if (!m_data.open(dataPath, &error))
         return fail(Failure::DataSet, 2, error);
-    if (m_options.cancel)
-        sqlite3_progress_handler(m_data.handle(), 1000, cancelRequested, const_cast<std::atomic<bool> *>(m_options.cancel));
+    if (m_options.cancel || m_options.stepLimit > 0) {
+        m_stepsLeft = m_options.stepLimit > 0 ? std::max<qint64>(1, m_options.stepLimit / 1000) : 0;
+        sqlite3_progress_handler(m_data.handle(), 1000, interruptRequested, this);
+    }
     m_stmt = m_data.prepare(m_layout.query, &error);
     if (!m_stmt) {
         if (m_options.cancel && m_options.cancel->load())

@@ -42,6 +42,9 @@ public:
         const std::atomic<bool> *cancel = nullptr; ///< raised from another thread to stop the run
         std::function<void(qint64)> progress;      ///< called every progressEvery rows
         qint64 progressEvery = 0;
+        /// Interrupts the query after about this many SQLite instructions; 0: never. For
+        /// fuzzing, where a generated query may run forever without a row.
+        qint64 stepLimit = 0;
     };
 
     struct Written
@@ -82,6 +85,7 @@ public:
 
 private:
     bool fail(Failure failure, int line, const QString &error);
+    static int interruptRequested(void *run);
 
     ReportLayout m_layout;
     Options m_options;
@@ -92,6 +96,7 @@ private:
     int m_errorLine = 0;
     QStringList m_warnings;
     QList<LayoutProblem> m_designProblems;
+    qint64 m_stepsLeft = 0;
 };
 
 /// A design as the runtime would read it from the file that saving it writes now.
