@@ -139,7 +139,8 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     m_runner.setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     m_runner.setCsvConverter(&writeCsvDatabase);
     // A box that takes the focus below or above a panel's window is scrolled into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { scrollToFocus(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { scrollToFocus(now); });
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QString());
@@ -183,7 +184,12 @@ Kelvo::Kelvo(const KelvoPorts &ports, QWidget *parent)
     resize(Twips::px(10215), Twips::px(2220));
 }
 
-Kelvo::~Kelvo() = default;
+Kelvo::~Kelvo()
+{
+    // Hiding the children while QWidget's destructor runs moves the focus; by then this window is
+    // no longer a Kelvo, so the focus must not reach scrollToFocus.
+    disconnect(m_focusConnection);
+}
 
 void Kelvo::buildMenus()
 {

@@ -137,6 +137,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QMetaObject::Connection m_focusConnection; ///< the application's focus changes, undone before destruction
     // SchemaView: what schema discovery shows in the window.
     QString datSetText() const override;
     void setDatSet(const QString &path) override;

@@ -63,13 +63,19 @@ QueryEditor::QueryEditor(const Controls &controls, RptDef &def, QueryRunner &run
     connect(m_c.TxtQuery, &EntryBox::pressed, this, &QueryEditor::pressInQuery);
     connect(m_c.TxtQuery, &QLineEdit::textChanged, this, &QueryEditor::changeRule);
 
+    // The viewports and line edits are kept: while a box is destroyed it is no longer a scroll
+    // area or combo box to ask.
+    m_scrollViewport = m_c.txtQueryScroll->viewport();
+    m_boxViewport = m_c.txtQueryBox->viewport();
+    m_fieldLine = m_c.cmbFldNam->lineEdit();
+    m_tablesLine = m_c.cmdTables->lineEdit();
     m_c.txtQueryScroll->installEventFilter(this);
-    m_c.txtQueryScroll->viewport()->installEventFilter(this);
+    m_scrollViewport->installEventFilter(this);
     m_c.txtQueryBox->installEventFilter(this);
-    m_c.txtQueryBox->viewport()->installEventFilter(this);
+    m_boxViewport->installEventFilter(this);
     m_c.cmbFldNam->installEventFilter(this);
-    m_c.cmbFldNam->lineEdit()->installEventFilter(this);
-    m_c.cmdTables->lineEdit()->installEventFilter(this);
+    m_fieldLine->installEventFilter(this);
+    m_tablesLine->installEventFilter(this);
 
     connect(m_c.cmdQuery, &ClickLabel::clicked, this, &QueryEditor::runScratchQuery);
     connect(m_c.queryFileIcon, &ClickLabel::clicked, this, &QueryEditor::loadQueryFile);
@@ -269,7 +275,7 @@ bool QueryEditor::eventFilter(QObject *watched, QEvent *event)
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::KeyPress;
     const bool doubleClick = type == QEvent::MouseButtonDblClick;
 
-    if (watched == m_c.txtQueryScroll || watched == m_c.txtQueryScroll->viewport()) {
+    if (watched == m_c.txtQueryScroll || watched == m_scrollViewport) {
         if (press || doubleClick)
             m_qryTarget = EntryBoxTarget;
         if (doubleClick)
@@ -278,7 +284,7 @@ bool QueryEditor::eventFilter(QObject *watched, QEvent *event)
             closeEntryBox();
             return true;
         }
-    } else if (watched == m_c.txtQueryBox || watched == m_c.txtQueryBox->viewport()) {
+    } else if (watched == m_c.txtQueryBox || watched == m_boxViewport) {
         if (press || doubleClick)
             m_qryTarget = QueryPageBox;
         if (doubleClick) {
@@ -288,15 +294,15 @@ bool QueryEditor::eventFilter(QObject *watched, QEvent *event)
             m_qryTarget = QueryPageBox;
             return true;
         }
-    } else if (watched == m_c.cmdTables->lineEdit()) {
+    } else if (watched == m_tablesLine) {
         if (doubleClick)
             moveTo(m_c.cmdTables, TablesAwayByDoubleClick.x(), TablesAwayByDoubleClick.y());
-    } else if (watched == m_c.cmbFldNam || watched == m_c.cmbFldNam->lineEdit()) {
+    } else if (watched == m_c.cmbFldNam || watched == m_fieldLine) {
         if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             // Its own drop-down list, or focus passing between the picker and its line, is no leave.
             QWidget *now = QApplication::focusWidget();
-            const bool stillInPicker = now == m_c.cmbFldNam || now == m_c.cmbFldNam->lineEdit();
+            const bool stillInPicker = now == m_c.cmbFldNam || now == m_fieldLine;
             if (reason != Qt::PopupFocusReason && !stillInPicker) {
                 if (m_qryTarget == QueryPageBox)
                     m_c.txtQueryBox->setFocus();

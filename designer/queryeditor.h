@@ -92,5 +92,9 @@ private:
     FileDialogPort &m_dialogs;
     Window m_window;
     int m_qryTarget = NoTarget;
+    QObject *m_scrollViewport = nullptr;
+    QObject *m_boxViewport = nullptr;
+    QObject *m_fieldLine = nullptr;
+    QObject *m_tablesLine = nullptr;
     bool m_inChangeRule = false;
 };
