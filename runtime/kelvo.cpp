@@ -350,6 +350,13 @@ int Runner::run()
     auto warnAll = [&](const ReportRun::Written &r) {
         if (m_env.errIsTerminal && r.rows >= 100'000)
             m_env.err->write("\n");
+        // Overlapping columns or totals overwrite each other's values: never without a word.
+        for (const LayoutProblem &p : run.designProblems()) {
+            if (p.kind == LayoutProblem::Overlap) {
+                m_warnings << QStringLiteral("%1: %2").arg(report, p.text);
+                warn(m_warnings.last());
+            }
+        }
         for (const LayoutProblem &p : r.problems) {
             m_warnings << QStringLiteral("%1: %2").arg(report, p.text);
             warn(m_warnings.last());

@@ -707,6 +707,11 @@ private slots:
             << QStringList{"###", " 13", "         #### *"}
             << QStringList{"column row 1 (field 4 amount): 1 number did not fit its 3 characters",
                            "total row 1 (field 4 amount): 1 number did not fit its 4 characters"};
+        QTest::newRow("overlapping columns")
+            << QList<QStringList>{{"2", "1", "          "}, {"3", "5", ""}} << QList<QStringList>{}
+            << QStringList{"ChicPWK/Wh", "PeorPIA"}
+            << QStringList{"column row 2 (field 3) overlaps column row 1 (field 2): positions 5-30 and 1-10",
+                           "column row 1 (field 2 city): 1 text value longer than its 10 characters was cut"};
         QTest::newRow("everything fits")
             << QList<QStringList>{{"2", "1", ""}, {"4", "37", "  ,  0.  "}} << QList<QStringList>{{"4", "37", "  ,  0.  "}}
             << QStringList{at({{1, "Chicago/Wheeling/Prospect Palwaukee"}, {37, "56,411.20"}}), at({{1, "Peoria"}, {37, "    12.50"}}),
