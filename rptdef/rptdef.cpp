@@ -48,9 +48,20 @@ int FieldList::searchCount() const
 
 bool lookupFieldNumber(const FieldList &fields, const QString &nameText, NameKind kind, QString &target)
 {
+    const int n = fields.searchCount();
+    // A field whose whole name is the box's text is the one shown there; without this a name
+    // such as "paid" or "net_amount" would be taken for an earlier "id" or "amount".
+    const QString wanted = nameText.trimmed().toLower();
+    if (!wanted.isEmpty()) {
+        for (int k = 1; k <= n; ++k) {
+            if (fields.FldTab[k].trimmed().toLower() == wanted) {
+                target = QString::number(k);
+                return true;
+            }
+        }
+    }
     const QString search =
         nameText.toLower() + (kind == NameKind::Column ? QStringLiteral(" jhsfjd") : QStringLiteral(" shgsghs"));
-    const int n = fields.searchCount();
     for (int k = 1; k <= n; ++k) {
         if (search.contains(fields.FldTab[k].toLower())) {
             target = QString::number(k);

@@ -67,8 +67,8 @@ struct FieldList
 /// The kind of row whose name box fired a lookup; breaks and totals share one suffix.
 enum class NameKind { Break, Total, Column };
 
-/// Field-number lookup: the first field, in list order, whose lower-case name occurs inside the
-/// lower-case name text followed by the kind's fixed suffix gives its number to target. A short
-/// field name therefore shadows longer names that contain it. Returns false and leaves target
-/// alone when nothing matches.
+/// Field-number lookup: a field whose whole name equals the name text (case folded, blanks at
+/// either end left out) gives its number to target; when none does, the first field, in list
+/// order, whose lower-case name occurs inside the lower-case name text followed by the kind's
+/// fixed suffix gives its number. Returns false and leaves target alone when nothing matches.
 bool lookupFieldNumber(const FieldList &fields, const QString &nameText, NameKind kind, QString &target);

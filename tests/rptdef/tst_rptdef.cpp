@@ -42,17 +42,29 @@ private slots:
         QTest::addColumn<QString>("after");
         const int brk = int(NameKind::Break), tot = int(NameKind::Total), col = int(NameKind::Column);
         const QStringList nameNamed{QStringLiteral("name"), QStringLiteral("named")};
+        const QStringList inv{"id", "qty", "price", "amount", "net_amount", "region"};
         QTest::newRow("exact") << QStringList{"id", "item", "qty"} << "qty" << brk << "" << "3";
         QTest::newRow("case folded") << QStringList{"id", "Item"} << "ITEM" << col << "" << "2";
-        QTest::newRow("short name shadows") << nameNamed << "named" << brk << "" << "1";
-        QTest::newRow("h matches any break") << QStringList{"h", "qty"} << "qty" << brk << "" << "1";
-        QTest::newRow("h matches any column") << QStringList{"h", "qty"} << "qty" << col << "" << "1";
+        // A whole name beats an earlier field whose name is only contained in the text.
+        QTest::newRow("whole name beats shorter") << nameNamed << "named" << brk << "" << "2";
+        QTest::newRow("paid is not id") << QStringList{"id", "customer", "paid"} << "paid" << col << "1" << "3";
+        QTest::newRow("net_amount is not amount") << inv << "net_amount" << tot << "" << "5";
+        QTest::newRow("whole name, blanks and case") << inv << "  Net_Amount " << col << "" << "5";
+        QTest::newRow("field name with end blanks") << QStringList{"id", " paid "} << "paid" << col << "" << "2";
+        QTest::newRow("first of two whole names") << QStringList{"a", "Qty", "qty"} << "qty" << col << "" << "2";
+        // Without a whole name the first contained name still wins, suffixes included.
+        QTest::newRow("contained when none is whole") << nameNamed << "named x" << brk << "" << "1";
+        QTest::newRow("paid kept as id without paid") << QStringList{"id", "customer"} << "paid" << col << "" << "1";
+        QTest::newRow("h matches any break") << QStringList{"h", "qty"} << "price" << brk << "" << "1";
+        QTest::newRow("h matches any column") << QStringList{"h", "qty"} << "price" << col << "" << "1";
         QTest::newRow("h matches empty text") << QStringList{"h"} << "" << tot << "" << "1";
-        QTest::newRow("g matches a total") << QStringList{"g", "qty"} << "qty" << tot << "" << "1";
-        QTest::newRow("g misses a column") << QStringList{"g", "qty"} << "qty" << col << "" << "2";
+        QTest::newRow("empty text is never whole") << QStringList{"h", ""} << "" << tot << "" << "1";
+        QTest::newRow("g matches a total") << QStringList{"g", "qty"} << "price" << tot << "" << "1";
+        QTest::newRow("g misses a column") << QStringList{"g", "qty"} << "qty x" << col << "" << "2";
         QTest::newRow("no match keeps old") << QStringList{"id", "qty"} << "price" << col << "7" << "7";
         QTest::newRow("no match stays empty") << QStringList{"id", "qty"} << "price" << brk << "" << "";
-        QTest::newRow("empty entry matches") << QStringList{"", "qty"} << "qty" << brk << "" << "1";
+        QTest::newRow("empty entry matches") << QStringList{"", "qty"} << "qty x" << brk << "" << "1";
+        QTest::newRow("whole name beats empty entry") << QStringList{"", "qty"} << "qty" << brk << "" << "2";
         QTest::newRow("no field list") << QStringList{} << "qty" << brk << "5" << "5";
     }
     void lookup()
