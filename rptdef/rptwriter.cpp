@@ -1,5 +1,6 @@
 #include "rptdef/rptwriter.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "platform/text8.h"
@@ -35,6 +36,43 @@ QString countError(const QString &what, int count, int room, const QString &room
 
 } // namespace
 
+HeadingMarkup stripHeadingMarkup(int row, const QString &line)
+{
+    // The shapes headingLine() builds; the text is greedy so that an inner decoration stays
+    // inside it for the next round.
+    static const QRegularExpression first(
+        QStringLiteral("^<html><head><title>.*?</title></head><body (?:background=\"(.*?)\")?>"
+                       "<table width=100% cols=2><tr>"
+                       "(?:<td valign=top width=10%><img src=\"(.*?)\" width=50 height=50></td>"
+                       "<td valign=top width=100%>|<td valign=top width=80%>)"
+                       "<font size=5><b>(.*)</b></font></td></tr></table>(?:<pre>)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression second(QStringLiteral("^<font size=4><b>(.*)</b></font>(?:<pre>)?$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression later(QStringLiteral("^<font size=3><b>(.*)</b></font>(?:<pre>)?$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    HeadingMarkup bare{line, {}, {}};
+    for (;;) {
+        if (row == 0) {
+            const QRegularExpressionMatch m = first.match(bare.text);
+            if (!m.hasMatch())
+                break;
+            // The outermost decoration is the one that was written last.
+            if (bare.background.isEmpty())
+                bare.background = m.captured(1);
+            if (bare.logo.isEmpty())
+                bare.logo = m.captured(2);
+            bare.text = m.captured(3);
+        } else {
+            const QRegularExpressionMatch m = (row == 1 ? second : later).match(bare.text);
+            if (!m.hasMatch())
+                break;
+            bare.text = m.captured(1);
+        }
+    }
+    return bare;
+}
+
 QList<FileFilter> reportFileFilters()
 {
     return {{QStringLiteral("Orlo Columnar Report File"), QStringLiteral("*.rpt")},
@@ -65,14 +103,25 @@ RptLines buildRptLines(RptDef &def, const WriterInputs &in)
 
     QString pageHead;
     QString logoCell;
+    QStringList headings = in.TxtHeading.mid(0, H);
     if (in.HtmlOut) {
-        const QString background = in.txtBackGrnd.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral("background=\"") + in.txtBackGrnd + u'"';
+        // A loaded HTML report's heading boxes hold their decorated lines: decorate them afresh.
+        QString logo = in.txtLogo;
+        QString backGrnd = in.txtBackGrnd;
+        for (int r = 0; r < H; ++r) {
+            const HeadingMarkup bare = stripHeadingMarkup(r, headings.at(r));
+            headings[r] = bare.text;
+            if (r == 0 && logo.isEmpty())
+                logo = bare.logo;
+            if (r == 0 && backGrnd.isEmpty())
+                backGrnd = bare.background;
+        }
+        const QString background =
+            backGrnd.isEmpty() ? QString() : QStringLiteral("background=\"") + backGrnd + u'"';
         pageHead = QStringLiteral("<html><head><title>") + in.TxtRptName + QStringLiteral("</title></head><body ")
                    + background + u'>';
-        if (!in.txtLogo.isEmpty())
-            logoCell = QStringLiteral("<td valign=top width=10%><img src=\"") + in.txtLogo
+        if (!logo.isEmpty())
+            logoCell = QStringLiteral("<td valign=top width=10%><img src=\"") + logo
                        + QStringLiteral("\" width=50 height=50></td>");
     }
 
@@ -88,7 +137,7 @@ RptLines buildRptLines(RptDef &def, const WriterInputs &in)
 
     for (int r = 0; r < H; ++r) {
         lines << in.TxtHdSpace.at(r);
-        lines << (in.HtmlOut ? headingLine(r, H - 1, in.TxtHeading.at(r), pageHead, logoCell) : in.TxtHeading.at(r));
+        lines << (in.HtmlOut ? headingLine(r, H - 1, headings.at(r), pageHead, logoCell) : headings.at(r));
     }
     for (int r = 0; r < B; ++r)
         lines << def.BrkNam[r] << def.BrkSpace[r];

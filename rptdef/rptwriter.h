@@ -36,8 +36,24 @@ inline QString htmlPrefix()
 /// The type list of the report file dialogs.
 QList<FileFilter> reportFileFilters();
 
+/// A heading line with the markup that HTML output puts around a heading taken off.
+struct HeadingMarkup
+{
+    QString text;       ///< the heading text
+    QString logo;       ///< the logo picture that a first heading line named, if any
+    QString background; ///< the background picture that a first heading line named, if any
+};
+
+/// Takes off the markup that HTML output puts around the heading of row (the page head, table,
+/// logo cell and font of row 0; the font of row 1 and of later rows; a trailing "<pre>"), again
+/// while the rest still has that shape, so a line decorated twice comes out bare. A line
+/// without that shape is returned whole as the text.
+HeadingMarkup stripHeadingMarkup(int row, const QString &line);
+
 /// Builds the lines of the report file from the record, storing the defaults of lines 4 to 14
-/// back into def. When a count calls for more rows than exist, nothing is built or stored and
+/// back into def. In HTML output a heading box that already holds decorated markup (a loaded
+/// HTML report) is decorated afresh, not a second time; an empty logo or background box keeps
+/// the picture that the first heading named. When a count calls for more rows than exist, nothing is built or stored and
 /// error says which count.
 RptLines buildRptLines(RptDef &def, const WriterInputs &in);
 

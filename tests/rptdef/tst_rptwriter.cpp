@@ -248,6 +248,113 @@ private slots:
             QVERIFY(!line.contains(QStringLiteral("<html>")) || !headings.isEmpty());
     }
 
+    void stripHeadingMarkup_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("background");
+        const QString table = QStringLiteral("<table width=100% cols=2><tr>");
+        const QString cell80 = QStringLiteral("<td valign=top width=80%>");
+        const QString cell100 = QStringLiteral("<td valign=top width=100%>");
+        const QString close = QStringLiteral("</b></font></td></tr></table>");
+        const QString plainFirst = PageHeadNoBackground + table + cell80 + "<font size=5><b>Sales" + close;
+        const QString decoratedFirst = PageHeadBackground + table + LogoCell + cell100 + "<font size=5><b>Sales" + close;
+        QTest::newRow("first, last") << 0 << plainFirst + "<pre>" << "Sales" << "" << "";
+        QTest::newRow("first, not last") << 0 << plainFirst << "Sales" << "" << "";
+        QTest::newRow("first, logo and background") << 0 << decoratedFirst + "<pre>" << "Sales" << "logo.gif" << "paper.jpg";
+        QTest::newRow("first, other title")
+            << 0 << QStringLiteral("<html><head><title>Old</title></head><body >") + table + cell80 + "<font size=5><b>A b" + close
+            << "A b" << "" << "";
+        QTest::newRow("first, empty text") << 0 << PageHeadNoBackground + table + cell80 + "<font size=5><b>" + close << "" << "" << "";
+        QTest::newRow("first, decorated twice")
+            << 0 << PageHeadNoBackground + table + cell80 + "<font size=5><b>" + decoratedFirst + "<pre>" + close + "<pre>"
+            << "Sales" << "logo.gif" << "paper.jpg";
+        QTest::newRow("first, logo cell with the 80% cell")
+            << 0 << PageHeadNoBackground + table + LogoCell + cell80 + "<font size=5><b>Sales" + close
+            << PageHeadNoBackground + table + LogoCell + cell80 + "<font size=5><b>Sales" + close << "" << "";
+        QTest::newRow("first, text after the table") << 0 << plainFirst + "<pre>x" << plainFirst + "<pre>x" << "" << "";
+        QTest::newRow("first, second row's font") << 0 << "<font size=4><b>B</b></font>" << "<font size=4><b>B</b></font>" << "" << "";
+        QTest::newRow("second") << 1 << "<font size=4><b>B</b></font>" << "B" << "" << "";
+        QTest::newRow("second, last") << 1 << "<font size=4><b>B</b></font><pre>" << "B" << "" << "";
+        QTest::newRow("second, twice") << 1 << "<font size=4><b><font size=4><b>B</b></font><pre></b></font><pre>" << "B" << "" << "";
+        QTest::newRow("second, page head") << 1 << plainFirst << plainFirst << "" << "";
+        QTest::newRow("second, later font") << 1 << "<font size=3><b>B</b></font>" << "<font size=3><b>B</b></font>" << "" << "";
+        QTest::newRow("third") << 2 << "<font size=3><b>C</b></font><pre>" << "C" << "" << "";
+        QTest::newRow("tenth") << 9 << "<font size=3><b>C</b></font>" << "C" << "" << "";
+        QTest::newRow("text ending in the closing tags")
+            << 1 << "<font size=4><b>x</b></font></b></font>" << "x</b></font>" << "" << "";
+        QTest::newRow("own markup kept") << 1 << "<font size=4><b>A</b></font> and <b>B</b>"
+                                         << "<font size=4><b>A</b></font> and <b>B</b>" << "" << "";
+        QTest::newRow("plain text") << 0 << "Sales by region" << "Sales by region" << "" << "";
+        QTest::newRow("pre alone") << 2 << "Sales<pre>" << "Sales<pre>" << "" << "";
+        QTest::newRow("empty") << 1 << "" << "" << "" << "";
+    }
+    void stripHeadingMarkup()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        QFETCH(QString, logo);
+        QFETCH(QString, background);
+        const HeadingMarkup bare = ::stripHeadingMarkup(row, line);
+        QCOMPARE(bare.text, text);
+        QCOMPARE(bare.logo, logo);
+        QCOMPARE(bare.background, background);
+    }
+
+    // Heading boxes filled from a saved HTML report (as a load fills them) save back unchanged;
+    // a report name or picture chosen since then takes effect; text output keeps them as read.
+    void htmlHeadingsSavedAgain_data()
+    {
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("background");
+        QTest::newRow("one heading") << QStringList{"Sales"} << "" << "";
+        QTest::newRow("three headings, pictures") << QStringList{"A", "B", "C"} << "logo.gif" << "paper.jpg";
+        QTest::newRow("four headings, logo") << QStringList{"A", "", "C & <i>D</i>", "E"} << "logo.gif" << "";
+        QTest::newRow("markup of its own") << QStringList{"<font size=4><b>x</b></font>", "<b>y</b><pre>"} << "" << "p.jpg";
+    }
+    void htmlHeadingsSavedAgain()
+    {
+        QFETCH(QStringList, headings);
+        QFETCH(QString, logo);
+        QFETCH(QString, background);
+        auto build = [](const QStringList &boxes, bool html, const QString &name, const QString &logo,
+                        const QString &background) {
+            RptDef def;
+            def.NoHds = QString::number(boxes.size());
+            WriterInputs in;
+            in.HtmlOut = html;
+            in.TxtRptName = name;
+            in.txtLogo = logo;
+            in.txtBackGrnd = background;
+            in.TxtHeading = boxes;
+            for (int r = 0; r < boxes.size(); ++r)
+                in.TxtHdSpace << QStringLiteral("1");
+            return buildRptLines(def, in).lines;
+        };
+        auto headingLines = [](const QStringList &lines) {
+            QStringList out;
+            for (int i = 15; i < lines.size(); i += 2)
+                out << lines.at(i);
+            return out;
+        };
+        const QStringList saved = build(headings, true, QStringLiteral("Sales"), logo, background);
+        const QStringList read = headingLines(saved);
+        // The pictures' boxes are not filled by a load: the pictures come from the first heading.
+        QCOMPARE(build(read, true, QStringLiteral("Sales"), QString(), QString()), saved);
+        QCOMPARE(build(read, true, QStringLiteral("Sales"), logo, background), saved);
+        QCOMPARE(headingLines(build(read, false, QStringLiteral("Sales"), QString(), QString())), read);
+        // A new name and new pictures replace the old ones.
+        QCOMPARE(build(read, true, QStringLiteral("New"), QStringLiteral("new.png"), QStringLiteral("bg.png")),
+                 build(headings, true, QStringLiteral("New"), QStringLiteral("new.png"), QStringLiteral("bg.png")));
+        // One heading more: the old last row loses its "<pre>", the new one gets it.
+        QCOMPARE(headingLines(build(read + QStringList{"Z"}, true, QStringLiteral("Sales"), logo, background)),
+                 headingLines(build(headings + QStringList{"Z"}, true, QStringLiteral("Sales"), logo, background)));
+    }
+
     void countsBeyondWhatExistsAreRefused_data()
     {
         QTest::addColumn<QString>("member");
