@@ -918,6 +918,7 @@ void Kelvo::buildQueryEditor()
     QueryEditor::Window window;
     window.setScrnHeight = [this](int twips) { m_scrnHeight = twips; };
     window.setCurPnl = [this](int panel) { m_curPnl = panel; };
+    window.reportPath = [this] { return m_rptPath; };
     m_queryEditor = new QueryEditor(c, m_def, m_runner, *m_ports.messages, *m_ports.dialogs, std::move(window), this);
 }
 

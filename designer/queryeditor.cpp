@@ -11,6 +11,7 @@
 
 #include "designer/entrybox.h"
 #include "designer/twips.h"
+#include "rptdef/rptreader.h"
 #include "shellsql/queryrunner.h"
 #include "shellsql/querytext.h"
 
@@ -241,7 +242,9 @@ void QueryEditor::runScratchQuery()
 {
     // The user's own query, run as typed; the runner's time limit still holds.
     m_runner.QryText = m_c.txtQueryBox->toPlainText();
-    m_runner.RunQry(m_def.DatSet, QueryRunner::Mode::AsTyped);
+    const QString reportPath = m_window.reportPath ? m_window.reportPath() : QString();
+    const QString dataSet = reportPath.isEmpty() ? m_def.DatSet : dataSetBeside(m_def.DatSet, reportPath);
+    m_runner.RunQry(dataSet, QueryRunner::Mode::AsTyped, QueryRunner::ErrorText::InOutput);
     m_c.txtQueryResults->setPlainText(m_runner.ReadWrkFil(m_runner.QryOutFil));
 }
 

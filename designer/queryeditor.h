@@ -47,6 +47,8 @@ public:
     {
         std::function<void(int)> setScrnHeight;
         std::function<void(int)> setCurPnl;
+        /// The current report file (RptPath), beside which a relative data set lies; may be unset.
+        std::function<QString()> reportPath;
     };
 
     /// Which query box receives a picked name.
@@ -63,7 +65,9 @@ public:
 
     /// "Make Query": the query page, in the expanded window.
     void makeQuery();
-    /// "Execute Query": runs the query page's text through the runner and shows the output.
+    /// "Execute Query": runs the query page's text through the runner on the data set as the
+    /// report file names it (a relative one beside the report file, as a load and the runtime
+    /// take it) and shows the output, the shell's error text included.
     void runScratchQuery();
     /// The query file icon: loads a query file into the query entry box.
     void loadQueryFile();

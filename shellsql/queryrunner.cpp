@@ -82,7 +82,7 @@ void QueryRunner::fail(Error error, int polls)
     m_messages.showMessage(QStringLiteral("in getzqm err, err ") + numStr(error) + numStr(polls));
 }
 
-void QueryRunner::RunQry(const QString &dataSet, Mode mode)
+void QueryRunner::RunQry(const QString &dataSet, Mode mode, ErrorText errors)
 {
     QryOutFil = OutputFile;
     if (!writeWorkFile(workFile(QueryFile), QryText + NewLn()))
@@ -90,9 +90,10 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
 
     const QString shell = shellPath();
     SemFil = markerName(m_clock.now().time());
+    const QString errorsToOutput = errors == ErrorText::InOutput ? QStringLiteral(" 2>&1") : QString();
     const QString script = shell + u' ' + dataSet + QStringLiteral(" <") + QueryFile + QStringLiteral(" >")
-                           + OutputFile + NewLn() + QStringLiteral("echo ") + SemFil + QStringLiteral(" >") + SemFil
-                           + NewLn();
+                           + OutputFile + errorsToOutput + NewLn() + QStringLiteral("echo ") + SemFil
+                           + QStringLiteral(" >") + SemFil + NewLn();
     if (!writeWorkFile(workFile(ScriptFile), script + NewLn()))
         fail(ScriptFileError, 0);
 
@@ -113,6 +114,9 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
     // Qt alone would take for one of its resources).
     const QFileInfo dataSetFile(dataSet.startsWith(u'/') ? dataSet : joinPath(m_workDir, dataSet));
     if (!dataSet.isEmpty() && !dataSetFile.exists()) {
+        if (errors == ErrorText::InOutput)
+            writeWorkFile(outPath, QStringLiteral("Error: the data set %1 was not found.").arg(dataSetFile.filePath())
+                                       + u'\n');
         writeMarker(0);
         return;
     }
@@ -125,6 +129,10 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
         const QString dbPath = csvFolder->filePath(dataSetFile.completeBaseName() + QStringLiteral(".db"));
         QString error;
         if (!csvFolder->isValid() || !m_csvConverter(dataSetFile.absoluteFilePath(), dbPath, &error)) {
+            if (errors == ErrorText::InOutput)
+                writeWorkFile(outPath, QStringLiteral("Error: the data set %1 could not be read: %2")
+                                               .arg(dataSetFile.filePath(), error)
+                                           + u'\n');
             writeMarker(0);
             return;
         }
@@ -147,7 +155,12 @@ void QueryRunner::RunQry(const QString &dataSet, Mode mode)
     process.setWorkingDirectory(m_workDir);
     process.setStandardInputFile(workFile(QueryFile));
     process.setStandardOutputFile(outPath, QIODevice::Truncate);
-    process.setStandardErrorFile(QProcess::nullDevice());
+    // Standard error is dropped, or shares the output file so that errors stand among the results
+    // in the order the shell wrote them.
+    if (errors == ErrorText::InOutput)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        process.setStandardErrorFile(QProcess::nullDevice());
     if (program.isEmpty()) {
         fail(ShellStartError, 0);
         return;

@@ -18,6 +18,11 @@ public:
     /// the user's own query runs as typed.
     enum class Mode { AsTyped, Safe };
 
+    /// Where the shell's error text goes: dropped (the designer's own requests, whose output is
+    /// read as listings), or into the output file among the results (the user's own query, so
+    /// that a failed statement does not look like an empty result).
+    enum class ErrorText { Dropped, InOutput };
+
     /// Step failures reported in the "in getzqm err, err " message.
     enum Error {
         QueryFileError = 1,
@@ -38,8 +43,9 @@ public:
 
     /// Runs QryText on the data set. On return the output file holds the shell's output (empty
     /// when the shell failed or was stopped at the time limit). A data set that does not exist is
-    /// not handed to the shell, which would create an empty database there: the output stays empty.
-    void RunQry(const QString &dataSet, Mode mode = Mode::AsTyped);
+    /// not handed to the shell, which would create an empty database there: the output stays empty,
+    /// or with ErrorText::InOutput says that the data set was not found.
+    void RunQry(const QString &dataSet, Mode mode = Mode::AsTyped, ErrorText errors = ErrorText::Dropped);
 
     /// The whole content of a file, byte for byte; empty when it is missing or unreadable.
     /// A relative path is taken in the work folder.

@@ -365,7 +365,9 @@ private slots:
                                             << "2\n5\n";
         QTest::newRow("no data set: an empty database") << false << "select 6*7;" << "42\n";
         QTest::newRow("no data set: no tables") << false << "select count(*) from sqlite_master;" << "0\n";
-        QTest::newRow("error: empty output") << true << "select nothing from nowhere;" << "";
+        // A failed statement shows the shell's error text, not an empty result.
+        QTest::newRow("error: its text shown") << true << "select * from nowhere;\nselect 7;"
+                                               << "no such table: nowhere\n7\n";
     }
     void scratchQueryShowsTheShellsOutput()
     {
@@ -387,7 +389,11 @@ private slots:
             QTest::keyClicks(rig.pageBox(), line);
         }
         rig.click("cmdQuery");
-        QCOMPARE(rig.find<QPlainTextEdit>(QStringLiteral("txtQueryResults"))->toPlainText(), results);
+        const QString shown = rig.find<QPlainTextEdit>(QStringLiteral("txtQueryResults"))->toPlainText();
+        if (results.startsWith(QStringLiteral("no such")))
+            QVERIFY2(shown.startsWith(QStringLiteral("Parse error")) && shown.endsWith(results), qPrintable(shown));
+        else
+            QCOMPARE(shown, results);
         QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));
         // The scratch query is no part of the report.
         QCOMPARE(rig.window->def().Query, QString());

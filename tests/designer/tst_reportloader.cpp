@@ -441,6 +441,121 @@ private slots:
         QCOMPARE(rig.window->RptPath(), out);
     }
 
+    // In HTML mode a loaded HTML report saves back as it was, also when saved and loaded again;
+    // a report name changed since is the page's new title.
+    void htmlReportSavesUnchangedInHtmlMode()
+    {
+        ReportFolder folder;
+        const QString in = folder.dir.filePath(QStringLiteral("in.rpt"));
+        QVERIFY(QFile::copy(QStringLiteral(KV_SAMPLES_SOURCE_DIR "/sales_html.rpt"), in));
+        const QByteArray bytes = SqliteFixture::readBytes(in);
+        Rig rig;
+        QTest::mouseClick(rig.window->findChild<QPushButton *>(QStringLiteral("TypeOut")), Qt::LeftButton);
+        QVERIFY(rig.window->outputType().HtmlOut());
+        QString from = in;
+        for (const char *name : {"once.rpt", "twice.rpt"}) {
+            rig.load(from);
+            from = folder.dir.filePath(QLatin1String(name));
+            rig.save(from);
+            QCOMPARE(SqliteFixture::readBytes(from), bytes);
+        }
+        QCOMPARE(rig.messages.shown, QStringList{});
+
+        rig.box(QStringLiteral("TxtRptName"))->setText(QStringLiteral("Renamed"));
+        rig.save(from);
+        const QByteArray renamed = SqliteFixture::readBytes(from);
+        QCOMPARE(renamed.count("<html>"), 1);
+        QVERIFY(renamed.contains("<title>Renamed</title>"));
+        QCOMPARE(QByteArray(renamed).replace("<title>Renamed</title>", "<title>sales_html</title>"), bytes);
+    }
+
+    // A field whose name holds an earlier field's name ("paid" and "id", "net_amount" and
+    // "amount") keeps its own number through a load and a save.
+    void containedNamesKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("paid after id")
+            << QByteArray("create table pay ( id INTEGER PRIMARY KEY, customer TEXT, paid NUMERIC );"
+                          "insert into pay values (1, 'Ann', 10.5), (2, 'Bob', 20);")
+            << fixed(QStringLiteral("select * from pay"), "0", "2", "1", "1", QStringLiteral("pay.db"))
+                   + QStringList{"2", "1", "3", "30", "   .  ", "2", "1", "", "3", "20", "   .  "};
+        QTest::newRow("net_amount after amount")
+            << QByteArray("create table inv ( id INTEGER, qty INTEGER, price REAL, amount REAL, net_amount REAL,"
+                          " region TEXT ); insert into inv values (1, 2, 3.5, 7, 5.6, 'North');")
+            << fixed(QStringLiteral("select * from inv order by region"), "0", "4", "1", "2", QStringLiteral("inv.db"))
+                   + QStringList{"6", "1", "4", "30", "  ,   .  ", "5", "45", "  ,   .  ",
+                                 "6", "1", "", "1", "10", "", "4", "20", "  ,   .  ", "5", "35", "  ,   .  "};
+    }
+    void containedNamesKeepTheirNumbers()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QStringList, lines);
+        ReportFolder folder;
+        SqliteFixture::run(folder.dir.filePath(lines.at(1)), schema);
+        const QString in = folder.write(QStringLiteral("in.rpt"), lines);
+        Rig rig;
+        rig.load(in);
+        QCOMPARE(rig.messages.shown, QStringList{});
+        const QString out = folder.dir.filePath(QStringLiteral("out.rpt"));
+        rig.save(out);
+        QCOMPARE(SqliteFixture::readBytes(out), SqliteFixture::readBytes(in));
+    }
+
+    void pickingALongerNameSavesItsNumber()
+    {
+        ReportFolder folder;
+        const QString db = folder.dir.filePath(QStringLiteral("inv.db"));
+        SqliteFixture::run(db, "create table inv ( id INTEGER, qty INTEGER, price REAL, amount REAL, net_amount REAL,"
+                               " region TEXT );");
+        Rig rig;
+        // A fresh row's picker may show a name already: the name is typed over it.
+        auto pick = [&rig](const QString &row, const QString &name) {
+            QTest::mouseClick(rig.box(QStringLiteral("Txt") + row), Qt::LeftButton);
+            PickerBox *p = rig.picker(QStringLiteral("x") + row);
+            p->lineEdit()->selectAll();
+            QTest::keyClicks(p->lineEdit(), name);
+            QTest::keyClick(p->lineEdit(), Qt::Key_Return);
+            QCOMPARE(rig.text(QStringLiteral("Txt") + row), name);
+        };
+        rig.dialogs.openAnswers << db;
+        QTest::mouseClick(rig.window->findChild<QWidget *>(QStringLiteral("GetFile_1")), Qt::LeftButton);
+        pick(QStringLiteral("ColNam_0"), QStringLiteral("region"));
+        rig.enter(QStringLiteral("TxtColEdit_0"), QString());
+        rig.enter(QStringLiteral("TxtColPos_0"), QStringLiteral("1"));
+        pick(QStringLiteral("ColNam_1"), QStringLiteral("net_amount"));
+        QCOMPARE(rig.window->def().ColNam[0], QStringLiteral("6"));
+        QCOMPARE(rig.window->def().ColNam[1], QStringLiteral("5"));
+        pick(QStringLiteral("TotNam_0"), QStringLiteral("net_amount"));
+        pick(QStringLiteral("DatNam_0"), QStringLiteral("id"));
+        QCOMPARE(rig.window->def().TotNam[0], QStringLiteral("5"));
+        QCOMPARE(rig.window->def().BrkNam[0], QStringLiteral("1"));
+    }
+
+    // After a load, the query page's own query runs on the data set the load used: the report
+    // names it relative to its own folder, not to the work folder.
+    void scratchQueryUsesTheLoadedDataSet()
+    {
+        ReportFolder folder;
+        Rig rig;
+        rig.load(folder.write(QStringLiteral("sales.rpt"), salesLines()));
+        QCOMPARE(rig.messages.shown, QStringList{});
+        auto *page = rig.window->findChild<QPlainTextEdit *>(QStringLiteral("txtQueryBox"));
+        rig.action("makeQ")->trigger();
+        QTest::mouseClick(page->viewport(), Qt::LeftButton);
+        QTest::keyClicks(page, QStringLiteral("select region, count(*) from sales group by 1; select * from nope;"));
+        QTest::mouseClick(rig.window->findChild<QWidget *>(QStringLiteral("cmdQuery")), Qt::LeftButton);
+        const QString results = rig.text(QStringLiteral("txtQueryResults"));
+        const QByteArray expected =
+            SqliteFixture::run(folder.dir.filePath(QStringLiteral("shop.db3")), "select region, count(*) from sales group by 1;");
+        QVERIFY(expected.size() > 4);
+        // Both statements stand on one line: the shell may write the error before the results.
+        QVERIFY2(results.contains(QString::fromUtf8(expected)), qPrintable(results));
+        QVERIFY2(results.contains(QStringLiteral("no such table: nope\n")), qPrintable(results));
+        QVERIFY(!QFile::exists(rig.work.filePath(QStringLiteral("shop.db3"))));
+        QCOMPARE(rig.messages.shown, QStringList{});
+    }
+
     // A file that cannot be loaded whole is reported once and keeps what was read; the window
     // goes on working and loads a good file afterwards.
     void brokenFiles_data()

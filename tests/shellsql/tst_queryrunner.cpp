@@ -184,6 +184,63 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
     }
 
+    // The user's own query shows the shell's errors among its results, in the shell's order; the
+    // designer's requests never see them.
+    void errorTextInOutputWhenAsked_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("inOutput");
+        QTest::addColumn<QStringList>("inOrder"); // parts of the output, in this order
+        QTest::addColumn<QString>("absent");
+        const QString missing = QStringLiteral("no such table: nope");
+        QTest::newRow("error first") << "select * from nope;\nselect 'Zo\u00eb', 2;" << true
+                                     << QStringList{missing, QStringLiteral("Zo\u00eb|2\n")} << "";
+        QTest::newRow("error between results") << "select 1;\nselect * from nope;\nselect 2;" << true
+                                               << QStringList{"1\n", missing, "\n2\n"} << "";
+        QTest::newRow("dropped") << "select * from nope;\nselect 2;" << false << QStringList{"2\n"} << missing;
+        QTest::newRow("no error") << "select 3;" << true << QStringList{"3\n"} << "rror";
+    }
+    void errorTextInOutputWhenAsked()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, inOutput);
+        QFETCH(QStringList, inOrder);
+        QFETCH(QString, absent);
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = query;
+        runner.RunQry(m_shop, QueryRunner::Mode::AsTyped,
+                      inOutput ? QueryRunner::ErrorText::InOutput : QueryRunner::ErrorText::Dropped);
+        const QString output = runner.ReadWrkFil(runner.QryOutFil);
+        qsizetype from = 0;
+        for (const QString &part : inOrder) {
+            const qsizetype at = output.indexOf(part, from);
+            QVERIFY2(at >= 0, qPrintable(part + QStringLiteral(" not after ") + QString::number(from) + u':' + output));
+            from = at + part.size();
+        }
+        if (!absent.isEmpty())
+            QVERIFY2(!output.contains(absent), qPrintable(output));
+        QCOMPARE(readBytes(work.filePath("ZQMrun.cmd")).contains(" >ZQMrun.txt 2>&1\r\n"), inOutput);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void missingDataSetNamedInOutputWhenAsked()
+    {
+        QTemporaryDir work;
+        FakeClock clock;
+        FakeMessages messages;
+        QueryRunner runner(clock, messages, work.path());
+        runner.QryText = QStringLiteral("select 1;");
+        runner.RunQry(QStringLiteral("gone.db3"), QueryRunner::Mode::AsTyped, QueryRunner::ErrorText::InOutput);
+        QCOMPARE(runner.ReadWrkFil(runner.QryOutFil),
+                 QStringLiteral("Error: the data set %1 was not found.\n").arg(work.filePath(QStringLiteral("gone.db3"))));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("gone.db3"))));
+        QVERIFY(QFile::exists(work.filePath(runner.SemFil)));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
     void csvDataSetIsQueriedAsTheRuntimeReadsIt()
     {
         QTemporaryDir work;
