@@ -28,9 +28,9 @@ QString QtFileDialogPort::getOpenFileName(const QList<FileFilter> &filters)
     return QFileDialog::getOpenFileName(m_owner, programTitle(), QString(), qtFilterText(filters));
 }
 
-QString QtFileDialogPort::getSaveFileName(const QList<FileFilter> &filters)
+QString QtFileDialogPort::getSaveFileName(const QList<FileFilter> &filters, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(m_owner, programTitle(), QString(), qtFilterText(filters));
+    return QFileDialog::getSaveFileName(m_owner, programTitle(), folder, qtFilterText(filters));
 }
 
 bool QtLauncherPort::startDetached(const QString &program, const QStringList &arguments)

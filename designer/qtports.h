@@ -38,7 +38,7 @@ public:
     }
     void setOwner(QWidget *owner) { m_owner = owner; }
     QString getOpenFileName(const QList<FileFilter> &filters) override;
-    QString getSaveFileName(const QList<FileFilter> &filters) override;
+    QString getSaveFileName(const QList<FileFilter> &filters, const QString &folder) override;
 
 private:
     QPointer<QWidget> m_owner;

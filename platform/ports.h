@@ -26,7 +26,8 @@ class FileDialogPort
 public:
     virtual ~FileDialogPort() = default;
     virtual QString getOpenFileName(const QList<FileFilter> &filters) = 0;
-    virtual QString getSaveFileName(const QList<FileFilter> &filters) = 0;
+    /// folder: where the dialog starts; empty for the working folder.
+    virtual QString getSaveFileName(const QList<FileFilter> &filters, const QString &folder) = 0;
 };
 
 /// The wall clock, so that tests can pin the time of day.

@@ -1,5 +1,6 @@
 #include "rptdef/rptwriter.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -195,7 +196,9 @@ bool WriteRptFil(RptDef &def, const WriterInputs &in, FileDialogPort &dialogs, M
         messages.showMessage(built.error);
         return false;
     }
-    const QString path = dialogs.getSaveFileName(reportFileFilters());
+    // The dialog starts in the folder of the report file last loaded or saved.
+    const QString folder = RptPath.isEmpty() ? QString() : QFileInfo(RptPath).absolutePath();
+    const QString path = dialogs.getSaveFileName(reportFileFilters(), folder);
     if (path.isEmpty())
         return false;
     QString reason;

@@ -64,7 +64,8 @@ QByteArray rptFileBytes(const QStringList &lines);
 /// complete. On failure returns false with the reason in error, and path is untouched.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-/// The "Save Report Specification" command: asks for the file, writes it, and sets RptPath.
+/// The "Save Report Specification" command: asks for the file (the dialog starting in the folder
+/// of RptPath when it is set), writes it, and sets RptPath.
 /// Returns true when a file was written.
 bool WriteRptFil(RptDef &def, const WriterInputs &in, FileDialogPort &dialogs, MessagePort &messages,
                  QString &RptPath);

@@ -439,6 +439,8 @@ private slots:
         rig.save(out);
         QCOMPARE(SqliteFixture::readBytes(out), bytes);
         QCOMPARE(rig.window->RptPath(), out);
+        // The save dialog started in the loaded report's folder.
+        QCOMPARE(rig.dialogs.lastSaveFolder, folder.dir.path());
     }
 
     // In HTML mode a loaded HTML report saves back as it was, also when saved and loaded again;

@@ -22,15 +22,17 @@ public:
         ++opened;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
-    QString getSaveFileName(const QList<FileFilter> &filters) override
+    QString getSaveFileName(const QList<FileFilter> &filters, const QString &folder) override
     {
         lastFilters = filters;
+        lastSaveFolder = folder;
         ++saved;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     QStringList openAnswers;
     QStringList saveAnswers;
     QList<FileFilter> lastFilters;
+    QString lastSaveFolder;
     int opened = 0;
     int saved = 0;
 };

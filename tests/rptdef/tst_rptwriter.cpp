@@ -415,6 +415,14 @@ private slots:
         QCOMPARE(dialogs.lastFilters.at(1).pattern, QStringLiteral("*.*"));
         QVERIFY(readAll(path).startsWith("sales\r\n\r\n\r\n1\r\n"));
         QCOMPARE(def.PgLen, QStringLiteral("9999"));
+        // The first dialog starts in the working folder, the next in the saved report's folder.
+        QCOMPARE(dialogs.lastSaveFolder, QString());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        dialogs.saveAnswers << dir.filePath(QStringLiteral("sub/copy.rpt"));
+        QVERIFY(WriteRptFil(def, {}, dialogs, messages, RptPath));
+        QCOMPARE(dialogs.lastSaveFolder, dir.path());
+        QVERIFY(!WriteRptFil(def, {}, dialogs, messages, RptPath)); // no answer: cancelled
+        QCOMPARE(dialogs.lastSaveFolder, dir.filePath(QStringLiteral("sub")));
     }
 
     void cancelWritesNothing()
