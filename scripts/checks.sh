@@ -65,7 +65,15 @@ for t in "${targets[@]}"; do
     # New inputs found go to a scratch folder; the seeds in the repository stay as they are.
     work="build-fuzz/corpus/$t"
     mkdir -p "$work"
-    echo "== $t for ${seconds}s"
-    (cd build-fuzz && QT_QPA_PLATFORM=offscreen "./fuzz/$t" -max_total_time="$seconds" -timeout=30 \
-        -rss_limit_mb=2560 -print_final_stats=1 "corpus/$t" "../fuzz/corpus/$t")
+    # libFuzzer reports every new input it finds: that goes to a log, and only its outcome is shown.
+    log="build-fuzz/logs/$t.log"
+    mkdir -p build-fuzz/logs
+    if (cd build-fuzz && QT_QPA_PLATFORM=offscreen "./fuzz/$t" -max_total_time="$seconds" -timeout=30 \
+        -rss_limit_mb=2560 -print_final_stats=1 "corpus/$t" "../fuzz/corpus/$t") >"$log" 2>&1; then
+        echo "$t: $(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"
+    else
+        echo "$t: FAILED (log: $log)" >&2
+        tail -n 60 "$log" >&2
+        exit 1
+    fi
 done
