@@ -52,18 +52,20 @@ void bindCsvField(sqlite3_stmt *stmt, int index, const CsvReader::Field &field)
             sqlite3_bind_null(stmt, index);
             return;
         }
+        // "007" and "010.5" stay text: a zero before another digit marks a code, not a quantity
+        // ("0", "0.5" and "-0.25" are numbers).
+        const qsizetype digits = t.at(0) == '-' ? 1 : 0;
+        const bool leadingZero = t.size() > digits + 1 && t.at(digits) == '0' && std::isdigit(static_cast<unsigned char>(t.at(digits + 1)));
         bool ok = false;
         const qlonglong i = t.toLongLong(&ok);
-        // "007" stays text: a leading zero marks a code, not a quantity.
-        const bool plainInteger = ok && !(t.size() > 1 && (t.at(0) == '0' || (t.at(0) == '-' && t.at(1) == '0')))
-                                  && t.at(0) != '+' && t.at(0) != ' ';
+        const bool plainInteger = ok && !leadingZero && t.at(0) != '+' && t.at(0) != ' ';
         if (plainInteger) {
             sqlite3_bind_int64(stmt, index, i);
             return;
         }
         const double d = t.toDouble(&ok);
         const unsigned char first = static_cast<unsigned char>(t.at(0));
-        const bool plainReal = ok && std::isfinite(d) && !t.contains(' ')
+        const bool plainReal = ok && !leadingZero && std::isfinite(d) && !t.contains(' ')
                                && (first == '-' || first == '.' || std::isdigit(first));
         if (plainReal) {
             sqlite3_bind_double(stmt, index, d);

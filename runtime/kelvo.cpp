@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimeZone>
 #include <QTemporaryFile>
 
@@ -445,11 +446,57 @@ ReportRun::Written Runner::write(ReportRun &run, QIODevice &out, const QString &
     return result;
 }
 
+/// The pages for a user without a terminal are named so, in a folder of the user's own.
+const QString PagePattern = QStringLiteral("kelvo-error-XXXXXX.htm");
+/// A page left by an earlier run is removed once it is this old: by then the desktop has long
+/// opened it, while a page of a run a moment ago may still be on its way to the browser.
+constexpr qint64 PageKeepSeconds = 10 * 60;
+
+/// The folder for the pages: the one given, else "kelvo" in the user's cache folder (made when
+/// missing, readable by the user alone). Empty when no such folder can be had.
+QString pageFolder(const KelvoEnv &env)
+{
+    QString folder = env.pageFolder;
+    if (folder.isEmpty()) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (cache.isEmpty())
+            return {};
+        folder = QDir(cache).filePath(QStringLiteral("kelvo"));
+    }
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!QDir().mkpath(folder))
+            return {};
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else if (!info.isDir() || info.isSymLink()) {
+        return {};
+    }
+    return folder;
+}
+
+/// Removes the pages that earlier runs left in the folder, once they are old; nothing else.
+void removeOldPages(const QString &folder, const QDateTime &clock)
+{
+    if (folder.isEmpty() || !clock.isValid())
+        return;
+    const QString prefix = PagePattern.left(PagePattern.indexOf(u'X'));
+    const QFileInfoList pages = QDir(folder).entryInfoList({prefix + QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &page : pages) {
+        if (page.isSymLink() || page.size() > 1024 * 1024)
+            continue;
+        if (page.lastModified().secsTo(clock) > PageKeepSeconds)
+            QFile::remove(page.absoluteFilePath());
+    }
+}
+
 /// A short page for a user without a terminal: why no report was written, or what the written
 /// report lost.
-QString writeMessagePage(const QString &title, const QStringList &messages)
+QString writeMessagePage(const KelvoEnv &env, const QString &title, const QStringList &messages)
 {
-    QTemporaryFile page(QDir::temp().filePath(QStringLiteral("kelvo-error-XXXXXX.htm")));
+    QString folder = pageFolder(env);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QTemporaryFile page(QDir(folder).filePath(PagePattern));
     page.setAutoRemove(false);
     if (!page.open())
         return {};
@@ -481,6 +528,9 @@ QString kelvoUsageError(const QStringList &arguments)
 
 int runKelvo(const QStringList &arguments, KelvoEnv &env)
 {
+    // Without a terminal a run may show a page; the pages of earlier runs go once they are old.
+    if (!env.errIsTerminal && !env.outIsTerminal && env.launcher && env.clock.isValid())
+        removeOldPages(pageFolder(env), env.clock);
     const Options options = parseOptions(arguments);
     if (options.help) {
         env.out->write(options.helpText.toUtf8());
@@ -497,7 +547,7 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
         // The designer runs the runtime without a path when no report has been saved yet; with
         // no terminal to read the usage on, the user is shown why nothing was written.
         if (arguments.isEmpty() && !env.errIsTerminal && !env.outIsTerminal && env.launcher) {
-            const QString page = writeMessagePage(QStringLiteral("The report was not written"), {NoReportYet});
+            const QString page = writeMessagePage(env, QStringLiteral("The report was not written"), {NoReportYet});
             if (!page.isEmpty())
                 env.launcher->ShellOpen(page);
         }
@@ -514,13 +564,13 @@ int runKelvo(const QStringList &arguments, KelvoEnv &env)
         if (code == ExitDone) {
             env.launcher->ShellOpen(runner.outputPath());
             if (!runner.warnings().isEmpty()) {
-                const QString page = writeMessagePage(QStringLiteral("The report was written with warnings"),
+                const QString page = writeMessagePage(env, QStringLiteral("The report was written with warnings"),
                                                       runner.warnings());
                 if (!page.isEmpty())
                     env.launcher->ShellOpen(page);
             }
         } else {
-            const QString page = writeMessagePage(QStringLiteral("The report was not written"), {runner.lastError()});
+            const QString page = writeMessagePage(env, QStringLiteral("The report was not written"), {runner.lastError()});
             if (!page.isEmpty())
                 env.launcher->ShellOpen(page);
         }

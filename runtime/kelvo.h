@@ -15,6 +15,12 @@ struct KelvoEnv
     bool outIsTerminal = false;
     LauncherPort *launcher = nullptr; ///< opens the finished report when started without a terminal
     QDateTime now;               ///< the date printed on the pages
+    /// Where the pages for a user without a terminal go; empty: the user's own cache folder
+    /// ("kelvo" in it), or the temporary folder when there is none.
+    QString pageFolder;
+    /// The clock's time, by which pages left by earlier runs are found old and removed; invalid:
+    /// none are removed.
+    QDateTime clock;
     /// Stops the query after about this many SQLite instructions (0: never). For fuzzing, where
     /// a generated query may never end.
     qint64 queryStepLimit = 0;

@@ -58,7 +58,9 @@ int main(int argc, char *argv[])
     env.errIsTerminal = isatty(STDERR_FILENO);
     env.outIsTerminal = isatty(STDOUT_FILENO);
     env.launcher = &launcher;
-    env.now = reportDateTime(qgetenv("SOURCE_DATE_EPOCH"), QDateTime::currentDateTime());
+    SystemClock clock;
+    env.clock = clock.now();
+    env.now = reportDateTime(qgetenv("SOURCE_DATE_EPOCH"), env.clock);
     const int code = runKelvo(QCoreApplication::arguments().mid(1), env);
     // Everything meant for standard output was flushed and checked by the run itself.
     out.flush();

@@ -223,11 +223,55 @@ struct Cell
     }
 };
 
+__extension__ typedef __int128 WideInt;
+
+/// A whole number as decimal digits: exact for the whole 128-bit range.
+DecimalText wideDecimal(WideInt value)
+{
+    char buf[48];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    // The magnitude as unsigned, so that the most negative value needs no special case.
+    __extension__ unsigned __int128 magnitude = value < 0 ? -static_cast<unsigned __int128>(value)
+                                                          : static_cast<unsigned __int128>(value);
+    do {
+        *--p = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    DecimalText d;
+    DecimalText::parse(p, end - p, d);
+    return d;
+}
+
+/// A whole number written in text ("[+-]digits", blanks around) that fits 128 bits.
+bool parseWide(const QByteArray &text, WideInt &out)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text.at(0) == '-';
+    if (!text.isEmpty() && (text.at(0) == '-' || text.at(0) == '+'))
+        ++i;
+    if (i == text.size())
+        return false;
+    WideInt v = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return false;
+        if (__builtin_mul_overflow(v, WideInt(10), &v) || __builtin_add_overflow(v, WideInt(negative ? '0' - c : c - '0'), &v))
+            return false;
+    }
+    out = v;
+    return true;
+}
+
 /// One value read for the totals: a whole number, a real, or nothing to add.
 struct Addend
 {
-    enum Kind { None, Integer, Real } kind = None;
+    enum Kind { None, Integer, Wide, Real } kind = None;
     qint64 i = 0;
+    WideInt wide = 0; ///< for Wide: a whole number beyond 64 bits, written as text
     double d = 0;
 
     static Addend read(sqlite3_stmt *stmt, int col)
@@ -253,6 +297,10 @@ struct Addend
                 a.kind = Integer;
                 break;
             }
+            if (parseWide(t, a.wide)) {
+                a.kind = Wide;
+                break;
+            }
             a.d = t.toDouble(&ok);
             if (ok && std::isfinite(a.d))
                 a.kind = Real;
@@ -265,7 +313,8 @@ struct Addend
     }
 };
 
-/// A running total: integers summed exactly, reals with Neumaier's compensated summation.
+/// A running total: whole numbers summed exactly (in 64 bits while they fit, then in 128), reals
+/// with Neumaier's compensated summation.
 class Sum
 {
 public:
@@ -275,13 +324,25 @@ public:
             addInteger(a.i);
         else if (a.kind == Addend::Real)
             addReal(a.d);
+        else if (a.kind == Addend::Wide)
+            addWide(a.wide);
     }
 
-    DecimalText value() const
+    /// The total; false when it cannot be given exactly (whole numbers beyond 128 bits).
+    bool value(DecimalText &out) const
     {
-        if (!m_anyReal)
-            return DecimalText::fromInteger(m_integer);
-        return DecimalText::fromDouble(double(m_integer) + (m_sum + m_compensation));
+        WideInt whole = 0;
+        qint64 wraps = m_wraps;
+        if (__builtin_add_overflow(m_wide, WideInt(m_integer), &whole))
+            wraps += m_integer > 0 ? 1 : -1;
+        if (wraps != 0)
+            return false;
+        if (!m_anyReal) {
+            out = m_wide == 0 ? DecimalText::fromInteger(m_integer) : wideDecimal(whole);
+            return true;
+        }
+        out = DecimalText::fromDouble(double(whole) + (m_sum + m_compensation));
+        return true;
     }
 
     void clear() { *this = Sum(); }
@@ -290,10 +351,21 @@ private:
     void addInteger(qint64 v)
     {
         qint64 r;
-        if (__builtin_add_overflow(m_integer, v, &r))
-            addReal(double(v));
-        else
+        if (__builtin_add_overflow(m_integer, v, &r)) {
+            // Past 64 bits: the running figure moves to the wide part, which holds any count of
+            // 64-bit values a run can meet.
+            addWide(m_integer);
+            m_integer = v;
+        } else {
             m_integer = r;
+        }
+    }
+    void addWide(WideInt v)
+    {
+        // The sum wraps as two's complement does; the wraps are counted, so that a total that
+        // returns into range is still exact.
+        if (__builtin_add_overflow(m_wide, v, &m_wide))
+            m_wraps += v > 0 ? 1 : -1;
     }
     void addReal(double v)
     {
@@ -307,6 +379,8 @@ private:
     }
 
     qint64 m_integer = 0;
+    WideInt m_wide = 0;
+    qint64 m_wraps = 0; ///< how often the wide part went past the 128-bit range, up (+) or down (-)
     double m_sum = 0;
     double m_compensation = 0;
     bool m_anyReal = false;
@@ -700,9 +774,16 @@ ReportEngine::Result ReportEngine::run(sqlite3_stmt *stmt, QIODevice &out)
         }
         for (int t = 0; t < T; ++t) {
             const ReportLayout::Column &c = m_layout.totals.at(t);
-            const DecimalText v = groupSums[size_t(t)].value();
+            DecimalText v;
             ValueStats &stats = totalStats[size_t(t)];
             QString text;
+            if (!groupSums[size_t(t)].value(v)) {
+                // No exact figure to give: "#" across its room, as for a number too wide for it.
+                ++stats.overflowed;
+                putHashes(line, c.start, c.room);
+                end = std::max(end, c.start + c.room);
+                continue;
+            }
             if (c.edit.isEmpty()) {
                 text = v.toString();
             } else {

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,8 @@ class TestKelvo : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QString m_pageFolder; ///< where pages for a user without a terminal go, for the run
+    QDateTime m_clock;    ///< the clock's time for the run
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -112,6 +115,8 @@ private:
         env.err = &err;
         env.launcher = launcher;
         env.now = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
+        env.pageFolder = m_pageFolder;
+        env.clock = m_clock;
         Run r;
         r.code = runKelvo(args, env);
         r.out = QString::fromUtf8(out.data());
@@ -533,6 +538,75 @@ private slots:
         QCOMPARE(footings, want);
     }
 
+    // Whole numbers are summed exactly past 64 bits; a total that 128 bits cannot hold prints as
+    // "#" with a warning rather than as a wrong figure.
+    void wholeNumberTotalsStayExact_data()
+    {
+        QTest::addColumn<QByteArray>("rows");     // (g, v) values for the INSERT
+        QTest::addColumn<QString>("edit");        // the total's edit word
+        QTest::addColumn<QStringList>("footings"); // "group:figure", group empty for the grand total
+        QTest::addColumn<QString>("warning");
+        const QString commas = QStringLiteral("   ,   ,   ,   ,   ,   ,   ,  0-");
+        // The figure as that edit word prints it: right-aligned, the minus in the last place.
+        auto edited = [&commas](const QString &digits, bool negative) {
+            return QStringLiteral("%1%2").arg(digits, int(commas.size()) - 1).arg(QChar(negative ? u'-' : u' '));
+        };
+        QTest::newRow("groups and grand total past 64 bits")
+            << QByteArray("('a', 9007199254740993), ('a', 9007199254740993), ('b', 9223372036854775807), ('b', 1),"
+                          " ('c', -9223372036854775807), ('c', -9223372036854775807), ('c', 5)")
+            << commas
+            << QStringList{"a:" + edited("18,014,398,509,481,986", false), "b:" + edited("9,223,372,036,854,775,808", false),
+                           "c:" + edited("18,446,744,073,709,551,609", true), ":" + edited("9,205,357,638,345,293,815", true)}
+            << "";
+        QTest::newRow("past 64 bits and back")
+            << QByteArray("('a', 9223372036854775807), ('a', 1), ('a', -9223372036854775807)") << "" << QStringList{"a:1", ":1"}
+            << "";
+        QTest::newRow("most negative and beyond")
+            << QByteArray("('a', -9223372036854775807 - 1), ('a', -1)") << ""
+            << QStringList{"a:-9223372036854775809", ":-9223372036854775809"} << "";
+        QTest::newRow("whole numbers held as text beyond 64 bits")
+            << QByteArray("('a', 9223372036854775807), ('a', '9223372036854775808'), ('a', ' 170141183460469231731687303715884105727 '),"
+                          " ('a', '-170141183460469231731687303715884105727')")
+            << "" << QStringList{"a:18446744073709551615", ":18446744073709551615"} << "";
+        QTest::newRow("beyond 128 bits prints as #")
+            << QByteArray("('a', '170141183460469231731687303715884105727'), ('a', '170141183460469231731687303715884105727')")
+            << QString(44, u' ') + u'0' << QStringList{"a:" + QString(45, u'#'), ":" + QString(45, u'#')}
+            << "total row 1 (field 2 v): 2 numbers did not fit its 45 characters and print as \"#\"";
+    }
+    void wholeNumberTotalsStayExact()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, edit);
+        QFETCH(QStringList, footings);
+        QFETCH(QString, warning);
+        const QString db = m_dir.filePath(QStringLiteral("big.db3"));
+        QFile::remove(db);
+        run(db, "CREATE TABLE b ( g TEXT, v );\nINSERT INTO b VALUES " + rows + ";\n");
+        Design d;
+        d.dataSet = db;
+        d.linWid = QStringLiteral("80");
+        d.query = QStringLiteral("select * from b order by rowid");
+        d.breaks = {{"1", "1"}};
+        d.totals = {{"2", "5", edit}};
+        d.columns = {{"1", "1", "  "}};
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QStringList expected;
+        for (const QString &f : footings) {
+            const QString group = f.section(u':', 0, 0), figure = f.section(u':', 1);
+            expected << at({{1, group}, {5, figure}, {5 + int(figure.size()) + 1, QString(group.isEmpty() ? 2 : 1, u'*')}});
+        }
+        QStringList got;
+        for (const QString &line : lines(r.out))
+            if (line.endsWith(u'*'))
+                got << line;
+        QCOMPARE(got, expected);
+        if (warning.isEmpty())
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        else
+            QVERIFY2(r.err.contains(warning), qPrintable(r.err));
+    }
+
     void csvDataSet()
     {
         write(QStringLiteral("people.csv"), "name,city,score\r\n"
@@ -559,6 +633,48 @@ private slots:
             at({{20, "  18.5"}, {28, "**"}}),
         };
         QCOMPARE(r.out, expected.join(u'\n') + u'\n');
+    }
+
+    // A CSV field is stored as a number only when it reads as one plainly; a zero before another
+    // digit marks a code ("007", "010"), which stays text, as do quoted fields.
+    void csvFieldsAreTypedByTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zero") << QByteArray("0") << "integer" << "0";
+        QTest::newRow("whole number") << QByteArray("42") << "integer" << "42";
+        QTest::newRow("negative whole number") << QByteArray("-17") << "integer" << "-17";
+        QTest::newRow("fraction below one") << QByteArray("0.5") << "real" << "0.5";
+        QTest::newRow("negative fraction") << QByteArray("-0.25") << "real" << "-0.25";
+        QTest::newRow("point first") << QByteArray(".75") << "real" << "0.75";
+        QTest::newRow("exponent") << QByteArray("1.5e3") << "real" << "1500.0";
+        QTest::newRow("code 007") << QByteArray("007") << "text" << "007";
+        QTest::newRow("code 010") << QByteArray("010") << "text" << "010";
+        QTest::newRow("negative code") << QByteArray("-010") << "text" << "-010";
+        QTest::newRow("code with a point") << QByteArray("00.5") << "text" << "00.5";
+        QTest::newRow("code 010.5") << QByteArray("010.5") << "text" << "010.5";
+        QTest::newRow("plus sign") << QByteArray("+5") << "text" << "+5";
+        QTest::newRow("quoted number") << QByteArray("\"12\"") << "text" << "12";
+        QTest::newRow("words") << QByteArray("ten") << "text" << "ten";
+        QTest::newRow("empty") << QByteArray("") << "null" << "";
+    }
+    void csvFieldsAreTypedByTheirText()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        DataSource source;
+        QString error;
+        QVERIFY2(source.open(write(QStringLiteral("typed.csv"), "id,v\n1," + field + "\n"), &error), qPrintable(error));
+        sqlite3_stmt *stmt = source.prepare(QStringLiteral("select typeof(v), v from typed"), &error);
+        QVERIFY2(stmt, qPrintable(error));
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        const QString gotType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QString gotValue = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        sqlite3_finalize(stmt);
+        QCOMPARE(gotType, type);
+        QCOMPARE(gotValue, stored);
     }
 
     // A column's field number counts the fields of its table as the designer lists them, whatever
@@ -756,6 +872,53 @@ private slots:
         QVERIFY(page.open(QIODevice::ReadOnly));
         QVERIFY(page.readAll().contains("column row 1 (field 2 city): 1 text value longer than its 10 characters"));
         page.remove();
+
+        // Overlapping columns are named on the page too, though no value was cut or lost.
+        d.columns = {{"3", "1", "       "}, {"1", "5", "  0"}};
+        launcher.opened.clear();
+        QCOMPARE(kelvo({write(QStringLiteral("narrow.rpt"), d.bytes())}, &launcher).code, 0);
+        QCOMPARE(launcher.opened.size(), 2);
+        QFile overlapPage(launcher.opened.last());
+        QVERIFY(overlapPage.open(QIODevice::ReadOnly));
+        QVERIFY(overlapPage.readAll().contains("column row 2 (field 1) overlaps column row 1 (field 3): positions 5-7 and 1-7"));
+        overlapPage.remove();
+    }
+
+    // Pages for a user without a terminal go to one folder; a run started so removes the pages
+    // that earlier runs left there once they are old, and nothing else.
+    void oldPagesAreRemovedWhenTheNextRunStarts()
+    {
+        QTemporaryDir pages;
+        const QDateTime now = QDateTime::currentDateTime();
+        auto leave = [&](const QString &name, qint64 ageSeconds) {
+            const QString path = pages.filePath(name);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html></html>\n");
+            QVERIFY(f.flush()); // a later flush would set the time again
+            QVERIFY(f.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        leave(QStringLiteral("kelvo-error-Aa1Bb2.htm"), 24 * 3600);
+        leave(QStringLiteral("kelvo-error-Cc3Dd4.htm"), 30); // a run a moment ago: the desktop may still open it
+        leave(QStringLiteral("notes.htm"), 24 * 3600);       // not a page of the runtime
+        m_pageFolder = pages.path();
+        m_clock = now;
+        Design d;
+        d.name = QStringLiteral("narrowpages");
+        d.query = QStringLiteral("select * from cities order by id");
+        d.columns = {{"2", "1", ""}, {"3", "12", ""}};
+        FakeLauncher launcher;
+        const int code = kelvo({write(QStringLiteral("narrowpages.rpt"), d.bytes())}, &launcher).code;
+        m_pageFolder.clear();
+        m_clock = QDateTime();
+        QCOMPARE(code, 0);
+        QVERIFY(!QFile::exists(pages.filePath(QStringLiteral("kelvo-error-Aa1Bb2.htm"))));
+        QVERIFY(QFile::exists(pages.filePath(QStringLiteral("kelvo-error-Cc3Dd4.htm"))));
+        QVERIFY(QFile::exists(pages.filePath(QStringLiteral("notes.htm"))));
+        // This run's own page is in the folder and stays for the desktop to open.
+        QCOMPARE(launcher.opened.size(), 2);
+        QCOMPARE(QFileInfo(launcher.opened.last()).absolutePath(), QDir(pages.path()).absolutePath());
+        QVERIFY(QFile::exists(launcher.opened.last()));
     }
 
     // --check names each fault's row on a line of its own; the exit code tells the kind.
