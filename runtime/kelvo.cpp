@@ -528,8 +528,9 @@ QString kelvoUsageError(const QStringList &arguments)
 
 int runKelvo(const QStringList &arguments, KelvoEnv &env)
 {
-    // Without a terminal a run may show a page; the pages of earlier runs go once they are old.
-    if (!env.errIsTerminal && !env.outIsTerminal && env.launcher && env.clock.isValid())
+    // Started as the designer starts it (the report's path alone, or nothing), without a terminal,
+    // a run may show a page; the pages of earlier runs go once they are old.
+    if (arguments.size() <= 1 && !env.errIsTerminal && !env.outIsTerminal && env.launcher && env.clock.isValid())
         removeOldPages(pageFolder(env), env.clock);
     const Options options = parseOptions(arguments);
     if (options.help) {
