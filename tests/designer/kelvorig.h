@@ -13,25 +13,34 @@
 #include "fakes/fakeports.h"
 #include "fakes/fakewindowports.h"
 
-/// A designer window with recording stand-ins for everything outside it.
+/// A designer window with recording stand-ins for everything outside it. A test may hand it
+/// another launcher (a real one) and the folder the program runs from.
 struct KelvoRig
 {
-    KelvoRig()
+    explicit KelvoRig(LauncherPort *otherLauncher = nullptr, const QString &programFolder = QString())
     {
         ports.messages = &messages;
         ports.dialogs = &dialogs;
         ports.clock = &clock;
-        ports.launcher = &launcher;
+        ports.launcher = otherLauncher ? otherLauncher : &launcher;
         ports.tray = &tray;
         ports.workDir = work.path();
+        ports.programFolder = programFolder;
         window = std::make_unique<Kelvo>(ports);
-        window->setEndProgram([] {});
+        window->setEndProgram([this] { ++ended; });
     }
 
-    void start()
+    /// Loads the window and makes it the active one.
+    void open()
     {
         window->load();
         QApplication::setActiveWindow(window.get());
+    }
+
+    /// Opens the window and lets the clock tick once.
+    void start()
+    {
+        open();
         tick();
     }
 
@@ -61,6 +70,17 @@ struct KelvoRig
         QTest::keyClick(b, key);
     }
 
+    /// Opens a row's name picker with a click in its name box, types the name over what it shows
+    /// and chooses it.
+    void pick(const QString &field, const QString &picker, const QString &name)
+    {
+        QTest::mouseClick(find(field), Qt::LeftButton);
+        auto *box = find<PickerBox>(picker);
+        box->setEditText(QString());
+        QTest::keyClicks(box->lineEdit(), name);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+
     QString focused() const
     {
         QWidget *w = window->focusWidget();
@@ -79,4 +99,5 @@ struct KelvoRig
     FakeTray tray;
     KelvoPorts ports;
     std::unique_ptr<Kelvo> window;
+    int ended = 0; ///< how often the window ended the program
 };

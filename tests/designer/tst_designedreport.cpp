@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -6,8 +5,8 @@
 #include <QTest>
 
 #include "designer/kelvorig.h"
+#include "fakes/kelvorun.h"
 #include "fakes/sqlitefixture.h"
-#include "runtime/kelvo.h"
 
 namespace {
 
@@ -43,17 +42,11 @@ QStringList savedLines(const QString &path)
 /// What kelvo writes for a report file, as lines.
 QStringList kelvoReport(const QString &rpt)
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    KelvoEnv env;
-    env.out = &out;
-    env.err = &err;
-    env.now = QDateTime(QDate(2026, 12, 12), QTime(14, 5));
-    const int code = runKelvo({QStringLiteral("-o"), QStringLiteral("-"), rpt}, env);
-    if (code != ExitDone)
-        return {QStringLiteral("exit %1: %2").arg(code).arg(QString::fromUtf8(err.data()))};
-    QStringList lines = QString::fromUtf8(out.data()).split(u'\n');
+    const KelvoRun run =
+        runKelvoHere({QStringLiteral("-o"), QStringLiteral("-"), rpt}, QDateTime(QDate(2026, 12, 12), QTime(14, 5)));
+    if (run.code != ExitDone)
+        return {QStringLiteral("exit %1: %2").arg(run.code).arg(QString::fromUtf8(run.err))};
+    QStringList lines = QString::fromUtf8(run.out).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -131,28 +124,21 @@ private slots:
             rig.find(box)->clear();
             rig.enter(box, word);
         };
-        auto pick = [&](const QString &field, const QString &picker, const QString &name) {
-            QTest::mouseClick(rig.find(field), Qt::LeftButton);
-            auto *box = rig.find<PickerBox>(picker);
-            box->setEditText(QString());
-            QTest::keyClicks(box->lineEdit(), name);
-            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        };
-        pick(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
+        rig.pick(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
         rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("1"));
-        pick(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
+        rig.pick(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
         editWord(QStringLiteral("TxtTotEdit_0"), QStringLiteral("  ,   ,  0.  "));
         rig.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("40"));
-        pick(QStringLiteral("TxtColNam_0"), QStringLiteral("xColNam_0"), QStringLiteral("region"));
+        rig.pick(QStringLiteral("TxtColNam_0"), QStringLiteral("xColNam_0"), QStringLiteral("region"));
         editWord(QStringLiteral("TxtColEdit_0"), QString());
         rig.enter(QStringLiteral("TxtColPos_0"), QStringLiteral("1"));
-        pick(QStringLiteral("TxtColNam_1"), QStringLiteral("xColNam_1"), QStringLiteral("item"));
+        rig.pick(QStringLiteral("TxtColNam_1"), QStringLiteral("xColNam_1"), QStringLiteral("item"));
         editWord(QStringLiteral("TxtColEdit_1"), QString());
         rig.enter(QStringLiteral("TxtColPos_1"), QStringLiteral("10"));
-        pick(QStringLiteral("TxtColNam_2"), QStringLiteral("xColNam_2"), QStringLiteral("qty"));
+        rig.pick(QStringLiteral("TxtColNam_2"), QStringLiteral("xColNam_2"), QStringLiteral("qty"));
         editWord(QStringLiteral("TxtColEdit_2"), QStringLiteral("   0"));
         rig.enter(QStringLiteral("TxtColPos_2"), QStringLiteral("25"));
-        pick(QStringLiteral("TxtColNam_3"), QStringLiteral("xColNam_3"), QStringLiteral("amount"));
+        rig.pick(QStringLiteral("TxtColNam_3"), QStringLiteral("xColNam_3"), QStringLiteral("amount"));
         editWord(QStringLiteral("TxtColEdit_3"), QStringLiteral("  ,   ,  0.  "));
         rig.enter(QStringLiteral("TxtColPos_3"), QStringLiteral("40"));
         QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));

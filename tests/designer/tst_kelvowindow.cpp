@@ -10,82 +10,12 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "designer/entrybox.h"
-#include "designer/kelvowindow.h"
+#include "designer/kelvorig.h"
 #include "designer/picturebox.h"
 #include "designer/twips.h"
-#include "fakes/fakeports.h"
-#include "fakes/fakewindowports.h"
 #include "fakes/sqlitefixture.h"
 
 namespace {
-
-/// A designer window with recording stand-ins for everything outside it.
-struct Rig
-{
-    Rig()
-    {
-        ports.messages = &messages;
-        ports.dialogs = &dialogs;
-        ports.clock = &clock;
-        ports.launcher = &launcher;
-        ports.tray = &tray;
-        ports.workDir = work.path();
-        window = std::make_unique<Kelvo>(ports);
-        window->setEndProgram([this] { ++ended; });
-    }
-
-    void start()
-    {
-        window->load();
-        QApplication::setActiveWindow(window.get());
-        tick();
-    }
-
-    /// The clock moves on a second and ticks.
-    void tick()
-    {
-        clock.time = clock.time.addSecs(1);
-        window->clockTick();
-    }
-
-    template<typename T = EntryBox>
-    T *find(const QString &name) const
-    {
-        T *w = window->findChild<T *>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-
-    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
-
-    /// Types text into a box and commits it with Enter (or Tab).
-    void enter(const QString &box, const QString &text, Qt::Key key = Qt::Key_Return)
-    {
-        EntryBox *b = find(box);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, key);
-    }
-
-    QString focused() const
-    {
-        QWidget *w = window->focusWidget();
-        if (w && qobject_cast<QLineEdit *>(w) && qobject_cast<PickerBox *>(w->parentWidget()))
-            w = w->parentWidget();
-        return w ? w->objectName() : QString();
-    }
-
-    QTemporaryDir work;
-    FakeMessages messages;
-    FakeDialogs dialogs;
-    FakeClock clock;
-    FakeLauncher launcher;
-    FakeTray tray;
-    KelvoPorts ports;
-    std::unique_ptr<Kelvo> window;
-    int ended = 0;
-};
 
 QColor background(QWidget *w)
 {
@@ -101,7 +31,7 @@ class TestKelvoWindow : public QObject
 private slots:
     void startUp()
     {
-        Rig rig;
+        KelvoRig rig;
         QCOMPARE(rig.window->height(), Twips::px(2220));
         QCOMPARE(rig.window->width(), Twips::px(10215));
         rig.window->load();
@@ -121,7 +51,7 @@ private slots:
 
     void menusAndCaptions()
     {
-        Rig rig;
+        KelvoRig rig;
         QCOMPARE(rig.action("newkV")->isVisible(), false);
         QCOMPARE(rig.action("newkV")->isEnabled(), false);
         QCOMPARE(rig.action("prePrn")->isVisible(), false);
@@ -161,7 +91,7 @@ private slots:
         QFETCH(int, panel);
         QFETCH(int, tab);
         QFETCH(int, barTop);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.action(item.toLatin1().constData())->trigger();
         QCOMPARE(rig.window->CurPnl(), panel);
@@ -181,7 +111,7 @@ private slots:
 
     void scrollingMovesOnlyTheCurrentPanel()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         auto *bar = rig.find<QScrollBar>(QStringLiteral("VBar"));
         rig.window->showPanel(Kelvo::HeadingsPanel);
@@ -202,7 +132,7 @@ private slots:
 
     void headingCompletion()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.enter(QStringLiteral("TxtHeading_0"), QStringLiteral("Sales"));
         QCOMPARE(rig.focused(), QStringLiteral("TxtHdSpace_0"));
@@ -236,7 +166,7 @@ private slots:
 
     void headingRowRules()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.enter(QStringLiteral("TxtHeading_0"), QString()); // empty: focus stays, nothing stored
         QCOMPARE(rig.focused(), QStringLiteral("TxtHeading_0"));
@@ -252,7 +182,7 @@ private slots:
 
     void innerBoxGrowsFromRowFour()
     {
-        Rig rig;
+        KelvoRig rig;
         for (int i = 1; i <= 3; ++i)
             rig.window->NewBrkFrm(i);
         QCOMPARE(rig.window->innerHeightTwips(0), 8340);
@@ -267,7 +197,7 @@ private slots:
 
     void namesFromTheDataSet()
     {
-        Rig rig;
+        KelvoRig rig;
         const QString db = rig.work.filePath(QStringLiteral("shop.db3"));
         SqliteFixture::run(db, "CREATE TABLE sales ( id INTEGER, item TEXT, qty INTEGER, price NUMERIC );\n");
         rig.start();
@@ -329,7 +259,7 @@ private slots:
     void pickersListRealTables()
     {
         QFETCH(QByteArray, sql);
-        Rig rig;
+        KelvoRig rig;
         const QString csv = rig.work.filePath(QStringLiteral("listing.csv"));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -375,7 +305,7 @@ private slots:
         QFETCH(QString, picker);
         QFETCH(int, byMouse);
         QFETCH(int, byKeyThenMouse);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         auto *box = rig.find<PickerBox>(picker);
         QTest::mouseClick(rig.find(field), Qt::LeftButton);
@@ -391,7 +321,7 @@ private slots:
 
     void breakAndTotalCompletion()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("1")); // no name yet
         QCOMPARE(rig.focused(), QStringLiteral("TxtDatNam_0"));
@@ -459,7 +389,7 @@ private slots:
         QFETCH(QString, boxAfter);
         QFETCH(QString, focus);
         QFETCH(QString, stored);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.find(QStringLiteral("TxtLinWid"))->setText(lineWidth);
         EntryBox *b = rig.find(box);
@@ -512,7 +442,7 @@ private slots:
         QFETCH(QString, countBox);
         QFETCH(int, room);
         QFETCH(QString, message);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         for (int i = 0; i < room; ++i) {
             if (!first.isEmpty())
@@ -534,7 +464,7 @@ private slots:
 
     void tenthBreakIsSaved()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.enter(QStringLiteral("TxtRptName"), QStringLiteral("r"));
         for (int i = 0; i < 10; ++i) {
@@ -563,7 +493,7 @@ private slots:
     void countBoxesAreLockedButReadable()
     {
         QFETCH(QString, box);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         EntryBox *count = rig.find(box);
         EntryBox *other = rig.find(QStringLiteral("TxtNoHds"));
@@ -580,7 +510,7 @@ private slots:
 
     void dataSetBoxKeys()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         EntryBox *box = rig.find(QStringLiteral("TxtDatSet"));
         // Blanks inside a path stay; those around it go.
@@ -611,7 +541,7 @@ private slots:
     // by one row.
     void focusAndWheelScrollThePanel()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.window->showPanel(Kelvo::BreaksPanel);
         auto *outer = rig.find<PictureBox>(QStringLiteral("picOuter_0"));
@@ -650,7 +580,7 @@ private slots:
 
     void commandRows()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.enter(QStringLiteral("TxtExeBefore_0"), QString());
         QCOMPARE(rig.window->rowCount(RowKind::Before), 1);
@@ -663,7 +593,7 @@ private slots:
 
     void stayOnTopColours()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         auto *button = rig.find<QLabel>(QStringLiteral("StayThere"));
         const QColor magenta(255, 0, 255), cyan(0, 255, 255);
@@ -682,7 +612,7 @@ private slots:
 
     void minimiseShowsCaptionUntilRestored()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         QTest::mouseClick(rig.find<QLabel>(QStringLiteral("Minimize")), Qt::LeftButton);
         QCOMPARE(rig.window->windowTitle(), QStringLiteral("Orlo  Report Generator"));
@@ -702,7 +632,7 @@ private slots:
     void exitDeletesWorkFilesAndClosingKeepsThem()
     {
         QFETCH(QString, how);
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         const QString db = rig.work.filePath(QStringLiteral("t.db3"));
         SqliteFixture::run(db, "CREATE TABLE t ( a INTEGER );\n");
@@ -730,7 +660,7 @@ private slots:
 
     void draggingKeepsTheGrabPoint()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         rig.window->move(100, 100);
         QWidget *surface = rig.window->findChild<QWidget *>(QStringLiteral("surface"));
@@ -749,7 +679,7 @@ private slots:
 
     void startUpPictureAndLabelColour()
     {
-        Rig rig;
+        KelvoRig rig;
         QTemporaryDir dir;
         QPixmap picture(300, 200);
         picture.fill(Qt::darkGreen);
@@ -780,7 +710,7 @@ private slots:
 
     void droppedControlIsCentredOnThePoint()
     {
-        Rig rig;
+        KelvoRig rig;
         rig.start();
         auto *picker = rig.find<PickerBox>(QStringLiteral("cmbFldNam"));
         rig.window->dropControl(picker, QPoint(200, 100));
@@ -790,7 +720,7 @@ private slots:
 
     void designTypedInAndSaved()
     {
-        Rig rig;
+        KelvoRig rig;
         const QString db = rig.work.filePath(QStringLiteral("shop.db3"));
         SqliteFixture::run(db, "CREATE TABLE sales ( id INTEGER, region TEXT, qty INTEGER, amount NUMERIC );\n");
         rig.start();
@@ -810,22 +740,15 @@ private slots:
         rig.enter(QStringLiteral("TxtHdSpace_0"), QStringLiteral("2"));
         rig.enter(QStringLiteral("TxtHdPos_0"), QStringLiteral("1"));
 
-        auto pick = [&](const QString &field, const QString &picker, const QString &name) {
-            QTest::mouseClick(rig.find(field), Qt::LeftButton);
-            auto *box = rig.find<PickerBox>(picker);
-            box->setEditText(QString());
-            QTest::keyClicks(box->lineEdit(), name);
-            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        };
-        pick(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
+        rig.pick(QStringLiteral("TxtDatNam_0"), QStringLiteral("xDatNam_0"), QStringLiteral("region"));
         rig.enter(QStringLiteral("AsDes_0"), QStringLiteral("2"));
-        pick(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
+        rig.pick(QStringLiteral("TxtTotNam_0"), QStringLiteral("xTotNam_0"), QStringLiteral("amount"));
         rig.enter(QStringLiteral("TxtTotEdit_0"), QStringLiteral("  ,   ,  0.  "));
         rig.enter(QStringLiteral("TxtTotPos_0"), QStringLiteral("30"));
-        pick(QStringLiteral("TxtColNam_0"), QStringLiteral("xColNam_0"), QStringLiteral("region"));
+        rig.pick(QStringLiteral("TxtColNam_0"), QStringLiteral("xColNam_0"), QStringLiteral("region"));
         rig.enter(QStringLiteral("TxtColEdit_0"), QString());
         rig.enter(QStringLiteral("TxtColPos_0"), QStringLiteral("1"));
-        pick(QStringLiteral("TxtColNam_1"), QStringLiteral("xColNam_1"), QStringLiteral("amount"));
+        rig.pick(QStringLiteral("TxtColNam_1"), QStringLiteral("xColNam_1"), QStringLiteral("amount"));
         rig.enter(QStringLiteral("TxtColEdit_1"), QStringLiteral("  ,   ,  0.  "));
         rig.enter(QStringLiteral("TxtColPos_1"), QStringLiteral("30"));
         QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.shown.join(u'|')));

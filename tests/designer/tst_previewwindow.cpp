@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -14,12 +13,10 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "designer/entrybox.h"
-#include "designer/kelvowindow.h"
+#include "designer/kelvorig.h"
 #include "designer/previewwindow.h"
 #include "designer/reporttextview.h"
-#include "fakes/fakeports.h"
-#include "fakes/fakewindowports.h"
+#include "fakes/kelvorun.h"
 #include "fakes/sqlitefixture.h"
 #include "runtime/kelvo.h"
 
@@ -77,19 +74,11 @@ QByteArray kelvoOutput(const PreviewDesign &d, const QString &folder, QString *e
         return {};
     file.write(rptFileBytes(buildRptLines(def, d.inputs).lines));
     file.close();
-    QByteArray outBytes, errBytes;
-    QBuffer out(&outBytes), errors(&errBytes);
-    out.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    KelvoEnv env;
-    env.out = &out;
-    env.err = &errors;
-    env.now = QDateTime(d.date, QTime(9, 0));
-    runKelvo({QStringLiteral("-o"), QStringLiteral("-"), path}, env);
+    const KelvoRun run = runKelvoHere({QStringLiteral("-o"), QStringLiteral("-"), path}, QDateTime(d.date, QTime(9, 0)));
     QFile::remove(path);
     if (err)
-        *err = QString::fromUtf8(errBytes);
-    return outBytes;
+        *err = QString::fromUtf8(run.err);
+    return run.out;
 }
 
 /// A preview window over a design the test holds.
@@ -128,32 +117,12 @@ struct Preview
     std::unique_ptr<PreviewWindow> window;
 };
 
-/// A designer window with recording stand-ins for everything outside it.
-struct Rig
+/// The designer window, opened, with a design typed in and its preview opened as a user does.
+struct Rig : KelvoRig
 {
-    Rig()
-    {
-        ports.messages = &messages;
-        ports.dialogs = &dialogs;
-        ports.clock = &clock;
-        ports.launcher = &launcher;
-        ports.tray = &tray;
-        ports.workDir = work.path();
-        window = std::make_unique<Kelvo>(ports);
-        window->setEndProgram([] {});
-        window->load();
-        QApplication::setActiveWindow(window.get());
-    }
+    Rig() { open(); }
 
-    template<typename T = EntryBox>
-    T *find(const QString &name) const
-    {
-        T *w = window->findChild<T *>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-
+    /// Types text over what a box holds and commits it with Enter.
     void enter(const QString &box, const QString &text)
     {
         EntryBox *b = find(box);
@@ -161,15 +130,6 @@ struct Rig
         b->selectAll(); // a new row's edit word starts as the one above
         QTest::keyClicks(b, text);
         QTest::keyClick(b, Qt::Key_Return);
-    }
-
-    void pick(const QString &field, const QString &picker, const QString &name)
-    {
-        QTest::mouseClick(find(field), Qt::LeftButton);
-        auto *box = find<PickerBox>(picker);
-        box->setEditText(QString());
-        QTest::keyClicks(box->lineEdit(), name);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     }
 
     /// Report name, data set and two columns, as a user types them.
@@ -200,21 +160,6 @@ struct Rig
     }
 
     PreviewWindow *preview() const { return window->findChild<PreviewWindow *>(); }
-
-    QString focused() const
-    {
-        QWidget *w = window->focusWidget();
-        return w ? w->objectName() : QString();
-    }
-
-    QTemporaryDir work;
-    FakeMessages messages;
-    FakeDialogs dialogs;
-    FakeClock clock;
-    FakeLauncher launcher;
-    FakeTray tray;
-    KelvoPorts ports;
-    std::unique_ptr<Kelvo> window;
 };
 
 QStringList previewProblems(PreviewWindow *p)
@@ -517,16 +462,9 @@ private slots:
         const QString path = rig.work.filePath(QStringLiteral("sales.rpt"));
         rig.dialogs.saveAnswers << path;
         rig.window->findChild<QAction *>(QStringLiteral("ses"))->trigger();
-        QByteArray outBytes, errBytes;
-        QBuffer out(&outBytes), err(&errBytes);
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        KelvoEnv env;
-        env.out = &out;
-        env.err = &err;
-        env.now = rig.clock.time;
-        QCOMPARE(runKelvo({QStringLiteral("-o"), QStringLiteral("-"), path}, env), 0);
-        QCOMPARE(shown, outBytes);
+        const KelvoRun run = runKelvoHere({QStringLiteral("-o"), QStringLiteral("-"), path}, rig.clock.time);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(shown, run.out);
 
         // A changed column position shows in the preview once the typing rests. (Enter here
         // would complete the row again and add an empty column row, as the designer does.)

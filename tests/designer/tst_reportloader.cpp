@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -9,12 +8,10 @@
 #include <QTest>
 
 #include "app/menucommands.h"
-#include "designer/entrybox.h"
-#include "designer/kelvowindow.h"
+#include "designer/kelvorig.h"
 #include "designer/outputtype.h"
 #include "designer/qtports.h"
-#include "fakes/fakeports.h"
-#include "fakes/fakewindowports.h"
+#include "fakes/kelvorun.h"
 #include "fakes/sqlitefixture.h"
 #include "platform/text8.h"
 #include "rptdef/rptwriter.h"
@@ -22,25 +19,14 @@
 
 namespace {
 
-/// A designer window with recording stand-ins, and a folder for report files and data sets.
-struct Rig
+/// The designer window, opened, with the report file commands as a user gives them.
+struct Rig : KelvoRig
 {
     explicit Rig(LauncherPort *realLauncher = nullptr, const QString &programFolder = QString())
+        : KelvoRig(realLauncher, programFolder)
     {
-        ports.messages = &messages;
-        ports.dialogs = &dialogs;
-        ports.clock = &clock;
-        ports.launcher = realLauncher ? realLauncher : &launcher;
-        ports.tray = &tray;
-        ports.workDir = work.path();
-        ports.programFolder = programFolder;
-        window = std::make_unique<Kelvo>(ports);
-        window->setEndProgram([] {});
-        window->load();
-        QApplication::setActiveWindow(window.get());
+        open();
     }
-
-    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
 
     /// File, Get Report Specification, answering the dialog with path.
     void load(const QString &path)
@@ -92,15 +78,6 @@ struct Rig
 
     EntryBox *box(const QString &name) const { return window->findChild<EntryBox *>(name); }
     PickerBox *picker(const QString &name) const { return window->findChild<PickerBox *>(name); }
-
-    QTemporaryDir work;
-    FakeMessages messages;
-    FakeDialogs dialogs;
-    FakeClock clock;
-    FakeLauncher launcher;
-    FakeTray tray;
-    KelvoPorts ports;
-    std::unique_ptr<Kelvo> window;
 };
 
 const QString Sales = QStringLiteral("select * from sales order by region, rep, saledate");
@@ -726,16 +703,11 @@ private slots:
 
         // The report is what the runtime makes of the expected report file.
         const QString reference = folder.write(QStringLiteral("reference.rpt"), expected);
-        QBuffer out, err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        KelvoEnv env;
-        env.out = &out;
-        env.err = &err;
-        env.now = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        QCOMPARE(runKelvo({QStringLiteral("-o"), QStringLiteral("-"), reference}, env), 0);
+        const KelvoRun run =
+            runKelvoHere({QStringLiteral("-o"), QStringLiteral("-"), reference}, QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+        QCOMPARE(run.code, 0);
         const QByteArray written = SqliteFixture::readBytes(report);
-        QCOMPARE(written, out.data());
+        QCOMPARE(written, run.out);
         // And it holds what the data says: the East group's total, under the amount column.
         const QByteArray east =
             SqliteFixture::run(db, "select printf('%.2f', sum(amount)) from sales where region = 'East';").trimmed();
