@@ -22,6 +22,10 @@ const QString PageHeadBackground =
     QStringLiteral("<html><head><title>Sales</title></head><body background=\"paper.jpg\">");
 const QString LogoCell =
     QStringLiteral("<td valign=top width=10%><img src=\"logo.gif\" width=50 height=50></td>");
+const QString HeadTable = QStringLiteral("<table width=100% cols=2><tr>");
+const QString Cell80 = QStringLiteral("<td valign=top width=80%>");
+const QString Cell100 = QStringLiteral("<td valign=top width=100%>");
+const QString HeadClose = QStringLiteral("</b></font></td></tr></table>");
 
 QByteArray readAll(const QString &path)
 {
@@ -204,19 +208,15 @@ private slots:
         QTest::addColumn<QString>("background");
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("expected");
-        const QString table = QStringLiteral("<table width=100% cols=2><tr>");
-        const QString cell80 = QStringLiteral("<td valign=top width=80%>");
-        const QString cell100 = QStringLiteral("<td valign=top width=100%>");
-        const QString close = QStringLiteral("</b></font></td></tr></table>");
         QTest::newRow("one heading, plain")
             << "" << "" << QStringList{"Sales"}
-            << QStringList{PageHeadNoBackground + table + cell80 + "<font size=5><b>Sales" + close + "<pre>"};
+            << QStringList{PageHeadNoBackground + HeadTable + Cell80 + "<font size=5><b>Sales" + HeadClose + "<pre>"};
         QTest::newRow("logo and background")
             << "logo.gif" << "paper.jpg" << QStringList{"Sales"}
-            << QStringList{PageHeadBackground + table + LogoCell + cell100 + "<font size=5><b>Sales" + close + "<pre>"};
+            << QStringList{PageHeadBackground + HeadTable + LogoCell + Cell100 + "<font size=5><b>Sales" + HeadClose + "<pre>"};
         QTest::newRow("three headings")
             << "" << "paper.jpg" << QStringList{"A", "B", "C"}
-            << QStringList{PageHeadBackground + table + cell80 + "<font size=5><b>A" + close,
+            << QStringList{PageHeadBackground + HeadTable + Cell80 + "<font size=5><b>A" + HeadClose,
                            "<font size=4><b>B</b></font>", "<font size=3><b>C</b></font><pre>"};
         QTest::newRow("no heading") << "logo.gif" << "paper.jpg" << QStringList{} << QStringList{};
     }
@@ -255,25 +255,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logo");
         QTest::addColumn<QString>("background");
-        const QString table = QStringLiteral("<table width=100% cols=2><tr>");
-        const QString cell80 = QStringLiteral("<td valign=top width=80%>");
-        const QString cell100 = QStringLiteral("<td valign=top width=100%>");
-        const QString close = QStringLiteral("</b></font></td></tr></table>");
-        const QString plainFirst = PageHeadNoBackground + table + cell80 + "<font size=5><b>Sales" + close;
-        const QString decoratedFirst = PageHeadBackground + table + LogoCell + cell100 + "<font size=5><b>Sales" + close;
+        const QString plainFirst = PageHeadNoBackground + HeadTable + Cell80 + "<font size=5><b>Sales" + HeadClose;
+        const QString decoratedFirst = PageHeadBackground + HeadTable + LogoCell + Cell100 + "<font size=5><b>Sales" + HeadClose;
         QTest::newRow("first, last") << 0 << plainFirst + "<pre>" << "Sales" << "" << "";
         QTest::newRow("first, not last") << 0 << plainFirst << "Sales" << "" << "";
         QTest::newRow("first, logo and background") << 0 << decoratedFirst + "<pre>" << "Sales" << "logo.gif" << "paper.jpg";
         QTest::newRow("first, other title")
-            << 0 << QStringLiteral("<html><head><title>Old</title></head><body >") + table + cell80 + "<font size=5><b>A b" + close
+            << 0 << QStringLiteral("<html><head><title>Old</title></head><body >") + HeadTable + Cell80 + "<font size=5><b>A b" + HeadClose
             << "A b" << "" << "";
-        QTest::newRow("first, empty text") << 0 << PageHeadNoBackground + table + cell80 + "<font size=5><b>" + close << "" << "" << "";
+        QTest::newRow("first, empty text") << 0 << PageHeadNoBackground + HeadTable + Cell80 + "<font size=5><b>" + HeadClose << "" << "" << "";
         QTest::newRow("first, decorated twice")
-            << 0 << PageHeadNoBackground + table + cell80 + "<font size=5><b>" + decoratedFirst + "<pre>" + close + "<pre>"
+            << 0 << PageHeadNoBackground + HeadTable + Cell80 + "<font size=5><b>" + decoratedFirst + "<pre>" + HeadClose + "<pre>"
             << "Sales" << "logo.gif" << "paper.jpg";
         QTest::newRow("first, logo cell with the 80% cell")
-            << 0 << PageHeadNoBackground + table + LogoCell + cell80 + "<font size=5><b>Sales" + close
-            << PageHeadNoBackground + table + LogoCell + cell80 + "<font size=5><b>Sales" + close << "" << "";
+            << 0 << PageHeadNoBackground + HeadTable + LogoCell + Cell80 + "<font size=5><b>Sales" + HeadClose
+            << PageHeadNoBackground + HeadTable + LogoCell + Cell80 + "<font size=5><b>Sales" + HeadClose << "" << "";
         QTest::newRow("first, text after the table") << 0 << plainFirst + "<pre>x" << plainFirst + "<pre>x" << "" << "";
         QTest::newRow("first, second row's font") << 0 << "<font size=4><b>B</b></font>" << "<font size=4><b>B</b></font>" << "" << "";
         QTest::newRow("second") << 1 << "<font size=4><b>B</b></font>" << "B" << "" << "";
