@@ -162,6 +162,14 @@ struct Rig : KelvoRig
     PreviewWindow *preview() const { return window->findChild<PreviewWindow *>(); }
 };
 
+/// Rows for a case run once for a text report and once for an html one.
+void textAndHtml()
+{
+    QTest::addColumn<bool>("html");
+    QTest::newRow("text") << false;
+    QTest::newRow("html") << true;
+}
+
 QStringList previewProblems(PreviewWindow *p)
 {
     QStringList texts;
@@ -183,12 +191,7 @@ class TestPreviewWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void showsWhatTheRuntimeWrites_data()
-    {
-        QTest::addColumn<bool>("html");
-        QTest::newRow("text") << false;
-        QTest::newRow("html") << true;
-    }
+    void showsWhatTheRuntimeWrites_data() { textAndHtml(); }
 
     void showsWhatTheRuntimeWrites()
     {
@@ -429,12 +432,7 @@ private slots:
         QVERIFY2(previewProblems(p).filter(QStringLiteral("overlap")).isEmpty(), qPrintable(previewProblems(p).join(u'|')));
     }
 
-    void typedDesignPreviewsWhatTheRuntimeWrites_data()
-    {
-        QTest::addColumn<bool>("html");
-        QTest::newRow("text") << false;
-        QTest::newRow("html") << true;
-    }
+    void typedDesignPreviewsWhatTheRuntimeWrites_data() { textAndHtml(); }
 
     void typedDesignPreviewsWhatTheRuntimeWrites()
     {
