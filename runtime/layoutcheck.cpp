@@ -62,6 +62,15 @@ QList<LayoutProblem> layoutProblems(const ReportLayout &layout)
             add(LayoutProblem::PastLineWidth, LayoutProblem::Report, -1,
                 QStringLiteral("the date runs to position %1, past the line width %2").arg(end).arg(W));
     }
+    // Both stand on the first heading line; the date is written last, so it hides the number.
+    if (paged && layout.pgNoPos >= 1 && layout.datePos >= 1) {
+        const Span number{layout.pgNoPos - 1, layout.pgNoPos - 1 + int(QString::number(layout.pgStart).size())};
+        const Span date{layout.datePos - 1, layout.datePos - 1 + 10};
+        if (number.meets(date))
+            add(LayoutProblem::Overlap, LayoutProblem::Report, -1,
+                QStringLiteral("the date (positions %1) is written over the page number (positions %2)")
+                    .arg(date.positions(), number.positions()));
+    }
     if (paged) {
         int headingLines = 0;
         for (const ReportLayout::Heading &h : layout.headings)

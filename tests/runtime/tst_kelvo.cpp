@@ -959,6 +959,16 @@ private slots:
         d.datePos = QStringLiteral("25");
         QTest::newRow("date") << d.bytes() << 2 << "the date runs to position 34, past the line width 30";
         d = base;
+        d.pgNoPos = QStringLiteral("14");
+        d.datePos = QStringLiteral("12");
+        QTest::newRow("page number under the date")
+            << d.bytes() << 2 << "the date (positions 12-21) is written over the page number (positions 14-14)";
+        d.pgNoPos = QStringLiteral("21");
+        QTest::newRow("page number touching the date's end")
+            << d.bytes() << 2 << "the date (positions 12-21) is written over the page number (positions 21-21)";
+        d.pgNoPos = QStringLiteral("23");
+        QTest::newRow("page number after the date") << d.bytes() << 0 << "";
+        d = base;
         d.headings = {{"2", "Title"}, {"1", "Code  Amount"}};
         d.linPg = QStringLiteral("3");
         QTest::newRow("lines per page") << d.bytes() << 2 << "3 lines per page leave no room for a detail line after the 3 heading lines";
@@ -994,6 +1004,21 @@ private slots:
         for (const QString &line : got)
             QVERIFY2(line.startsWith(QStringLiteral("kelvo: ") + m_dir.filePath(QStringLiteral("fault.rpt: "))), qPrintable(line));
         QVERIFY2(got.first().contains(message), qPrintable(got.first()));
+    }
+
+    // A normal run still writes the report, but says that the date hides the page number.
+    void pageNumberUnderTheDateIsWarned()
+    {
+        Design d;
+        d.query = QStringLiteral("select * from cities order by id");
+        d.linWid = QStringLiteral("30");
+        d.columns = {{"3", "1", ""}};
+        d.pgNoPos = QStringLiteral("14");
+        d.datePos = QStringLiteral("12");
+        const Run r = report(d);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("warning: ")) && r.err.contains(QStringLiteral("is written over the page number")),
+                 qPrintable(r.err));
     }
 
     void startedWithoutTerminalOpensTheResult()
