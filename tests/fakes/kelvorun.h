@@ -14,21 +14,27 @@ struct KelvoRun
     QByteArray err; ///< standard error
 };
 
-/// Runs the report runtime in this process over args (without the program name), the clock
-/// standing at now, and keeps what it writes.
-inline KelvoRun runKelvoHere(const QStringList &args, const QDateTime &now, LauncherPort *launcher = nullptr)
+/// Runs the report runtime in this process over args (without the program name), with the
+/// settings of env, and keeps what it writes.
+inline KelvoRun runKelvoHere(const QStringList &args, KelvoEnv env)
 {
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    KelvoEnv env;
     env.out = &out;
     env.err = &err;
-    env.launcher = launcher;
-    env.now = now;
     KelvoRun run;
     run.code = runKelvo(args, env);
     run.out = out.data();
     run.err = err.data();
     return run;
+}
+
+/// The same, the clock standing at now.
+inline KelvoRun runKelvoHere(const QStringList &args, const QDateTime &now, LauncherPort *launcher = nullptr)
+{
+    KelvoEnv env;
+    env.launcher = launcher;
+    env.now = now;
+    return runKelvoHere(args, env);
 }

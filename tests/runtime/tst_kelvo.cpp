@@ -11,6 +11,7 @@
 
 #include <QProcess>
 
+#include "fakes/kelvorun.h"
 #include "fakes/sqlitefixture.h"
 #include "platform/ports.h"
 #include "runtime/csvreader.h"
@@ -107,20 +108,16 @@ private:
 
     Run kelvo(const QStringList &args, LauncherPort *launcher = nullptr)
     {
-        QBuffer out, err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
         KelvoEnv env;
-        env.out = &out;
-        env.err = &err;
         env.launcher = launcher;
         env.now = QDateTime(QDate(2026, 3, 4), QTime(10, 0));
         env.pageFolder = m_pageFolder;
         env.clock = m_clock;
+        const KelvoRun run = runKelvoHere(args, env);
         Run r;
-        r.code = runKelvo(args, env);
-        r.out = QString::fromUtf8(out.data());
-        r.err = QString::fromUtf8(err.data());
+        r.code = run.code;
+        r.out = QString::fromUtf8(run.out);
+        r.err = QString::fromUtf8(run.err);
         return r;
     }
 
